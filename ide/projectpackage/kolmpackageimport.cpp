@@ -11,6 +11,7 @@
 #include <unzip.h>
 
 #include "kolmpackagecopy.h"
+#include "kolmpackagelayout.h"
 #include "kolmpackagenames.h"
 #include "kolmpackageprogress.h"
 
@@ -69,8 +70,7 @@ bool KolmPackageImport::open()
 bool KolmPackageImport::readManifest()
 {
     const QString broken = tr("%1 package is broken - file is not readable").arg(m_packagePath);
-    const QString invalid = tr("%1 is not a Kolm package").arg(m_packagePath) + QLatin1Char(' ')
-                            + tr("package description is invalid");
+    const QString invalid = tr("%1 is not a Kolm package: its description is invalid").arg(m_packagePath);
     QuaZipFile entry(m_zip.get());
     if (!entry.open(QIODevice::ReadOnly))
         return fail(broken);
@@ -111,8 +111,11 @@ bool KolmPackageImport::extractTo(const QString& target, KolmPackageProgress* pr
         m_zip.reset();
         return false;
     }
-    if (!makeTarget())
+    if (!makeTarget()) {
+        m_zip.reset();
+        removeWhatWasMade();
         return fail(tr("Cannot create directory %1").arg(target));
+    }
     m_canonicalTarget = QFileInfo(m_target).canonicalFilePath();
 
     bool walked = true;
@@ -125,23 +128,23 @@ bool KolmPackageImport::extractTo(const QString& target, KolmPackageProgress* pr
         }
         if (name == kManifest)
             continue;
+        // A failed or cancelled import takes back all it wrote.
         const Entry written = extractEntry(name, size, progress);
-        if (written == Entry::Cancelled) {
+        if (written != Entry::Written) {
             m_zip.reset();
             removeWhatWasMade();
-            m_log.append({false, tr("Import cancelled")});
-            return false;
-        }
-        if (written == Entry::Failed) {
-            m_zip.reset();
+            if (written == Entry::Cancelled)
+                m_log.append({false, tr("Import cancelled")});
             return false;
         }
     }
     walked = walked && m_zip->getZipError() == UNZ_OK;
     m_zip->close();
     m_zip.reset();
-    if (!walked)
+    if (!walked) {
+        removeWhatWasMade();
         return fail(tr("%1 package is broken - file is not readable").arg(m_packagePath));
+    }
 
     const QString projectFile = m_target + QLatin1Char('/') + m_project;
     // A "project" that is no plain file name counts as missing: it must not
@@ -155,12 +158,13 @@ bool KolmPackageImport::extractTo(const QString& target, KolmPackageProgress* pr
 }
 
 // Reads the archive's directory only: the number of entries, the bytes they
-// unpack to and how much larger that is than the package, and whether a
-// file entry would land on a file that exists. Sets the progress's total.
+// unpack to and how much larger that is than the package, and each entry's
+// name. Sets the progress's total.
 bool KolmPackageImport::checkBeforeWriting(KolmPackageProgress* progress)
 {
     int entries = 0;
     quint64 bytes = 0;
+    KolmPackageLayout layout;
     for (bool more = m_zip->goToFirstFile(); more; more = m_zip->goToNextFile()) {
         QString name;
         quint64 size = 0;
@@ -173,15 +177,8 @@ bool KolmPackageImport::checkBeforeWriting(KolmPackageProgress* progress)
             return fail(tr("Import refused - %1 would unpack to more than %2 MiB")
                             .arg(m_packagePath)
                             .arg(maxBytes >> 20));
-        if (name == kManifest || !isPackageEntryName(name) || name.endsWith(QLatin1Char('/'))
-            || m_canonicalTarget.isEmpty())
-            continue;
-        // A link that leads out of the target is refused by the extraction.
-        const QString path = m_target + QLatin1Char('/') + QDir::cleanPath(name);
-        const QFileInfo existing(path);
-        if ((existing.exists() || existing.isSymLink()) && !existing.isDir() && staysInside(path))
-            return fail(tr("Import refused - %1 already exists; import into an empty or new folder")
-                            .arg(QDir::toNativeSeparators(path)));
+        if (name != kManifest && !checkEntryName(name, &layout))
+            return false;
     }
     if (m_zip->getZipError() != UNZ_OK)
         return fail(tr("%1 package is broken - file is not readable").arg(m_packagePath));
@@ -195,8 +192,46 @@ bool KolmPackageImport::checkBeforeWriting(KolmPackageProgress* progress)
     return true;
 }
 
-// Creates the target with its missing parents and remembers each level
-// made, so that a cancel removes them again.
+// One entry's name: valid, no clash with the package's other entries, and,
+// in a target that exists, no link on its way that leads outside and no
+// file already where a file entry would go.
+bool KolmPackageImport::checkEntryName(const QString& name, KolmPackageLayout* layout)
+{
+    const QString shown = shownEntryName(name);
+    if (!isPackageEntryName(name))
+        return fail(tr("Import failed - invalid entry %1").arg(shown));
+    QString clash;
+    switch (layout->add(name, &clash)) {
+    case KolmPackageLayout::Clash::Duplicate:
+        return fail(tr("Import refused - the package holds %1 more than once").arg(shownEntryName(clash)));
+    case KolmPackageLayout::Clash::FileAndFolder:
+        return fail(tr("Import refused - the package holds %1 both as a file and as a folder")
+                        .arg(shownEntryName(clash)));
+    case KolmPackageLayout::Clash::None:
+        break;
+    }
+    if (m_canonicalTarget.isEmpty())
+        return true;
+    const QString relative = QDir::cleanPath(name);
+    const QString link = linkLeadingOutside(relative);
+    if (!link.isEmpty())
+        return fail(throughLink(shown, link));
+    const QString path = m_target + QLatin1Char('/') + relative;
+    const QFileInfo existing(path);
+    if (!name.endsWith(QLatin1Char('/')) && (existing.exists() || existing.isSymLink()) && !existing.isDir())
+        return fail(tr("Import refused - %1 already exists; import into an empty or new folder")
+                        .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+QString KolmPackageImport::throughLink(const QString& shownName, const QString& link)
+{
+    return tr("Import refused - %1 would be written through the link %2, which leads outside the target folder")
+        .arg(shownName, QDir::toNativeSeparators(link));
+}
+
+// Creates the target with its missing parents one level at a time and
+// remembers each level made, so that a failure or a cancel removes them.
 bool KolmPackageImport::makeTarget()
 {
     QStringList missing;
@@ -206,9 +241,11 @@ bool KolmPackageImport::makeTarget()
         if (QFileInfo(level).path() == level)
             break;
     }
-    if (!QDir().mkpath(m_target))
-        return false;
-    m_made += missing;
+    for (const QString& level : qAsConst(missing)) {
+        if (!QDir().mkdir(level))
+            return false;
+        m_made.append(level);
+    }
     return true;
 }
 
@@ -219,16 +256,15 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
         fail(text);
         return Entry::Failed;
     };
+    // The names were checked before writing; the links are checked again in
+    // case the target changed meanwhile.
     const QString shown = shownEntryName(name);
-    const QString invalid = tr("Import failed - invalid entry %1").arg(shown);
-    if (!isPackageEntryName(name))
-        return failed(invalid);
     const QString relative = QDir::cleanPath(name);
     const bool isDirectory = name.endsWith(QLatin1Char('/'));
     QString failedPath;
     switch (makeDirectories(isDirectory ? relative : QFileInfo(relative).path(), &failedPath)) {
     case Place::Outside:
-        return failed(invalid);
+        return failed(throughLink(shown, failedPath));
     case Place::Failed:
         return failed(tr("Import failed - cannot create directory %1").arg(failedPath));
     case Place::Made:
@@ -243,7 +279,7 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
     // An existing file may be a link; the import writes only inside.
     const QFileInfo existing(path);
     if ((existing.exists() || existing.isSymLink()) && !staysInside(path))
-        return failed(invalid);
+        return failed(throughLink(shown, path));
 
     // Only a new file is opened: whatever exists there stays as it is.
     QFile file(path);
@@ -312,8 +348,10 @@ KolmPackageImport::Place KolmPackageImport::makeDirectories(const QString& relat
         path += QLatin1Char('/') + part;
         const QFileInfo level(path);
         if (level.exists() || level.isSymLink()) {
-            if (!staysInside(path))
+            if (!staysInside(path)) {
+                *failedPath = path;
                 return Place::Outside;
+            }
             if (!level.isDir()) {
                 *failedPath = path;
                 return Place::Failed;
@@ -326,6 +364,22 @@ KolmPackageImport::Place KolmPackageImport::makeDirectories(const QString& relat
         }
     }
     return Place::Made;
+}
+
+// The first level of a path below the target that exists and leads out of
+// it, through a link; empty when none does.
+QString KolmPackageImport::linkLeadingOutside(const QString& relative) const
+{
+    QString path = m_target;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo level(path);
+        if (!level.exists() && !level.isSymLink())
+            return QString();
+        if (!staysInside(path))
+            return path;
+    }
+    return QString();
 }
 
 bool KolmPackageImport::staysInside(const QString& path) const

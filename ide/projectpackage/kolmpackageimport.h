@@ -9,17 +9,20 @@
 
 #include "kolmpackagelog.h"
 
+class KolmPackageLayout;
 class KolmPackageProgress;
 class QuaZip;
 
 // Unpacks a package into a directory. Everything read from the archive is
 // checked before use: the description is a small JSON object; before
 // anything is written the archive's directory must stay within the bounds
-// below and no file entry may name a file that already exists (an import
-// never replaces a file); an entry name that is empty, absolute, has a ".."
-// part or leads out of the target (also through a link already there)
-// stops the import; an entry whose data is damaged leaves no file behind.
-// A cancelled import removes every file and directory it made.
+// below, every entry name must be valid (not empty, not absolute, no ".."
+// part), no file may be named twice or be a folder in another entry, no
+// entry may lead out of the target through a link already there, and no
+// file entry may name a file that already exists (an import never replaces
+// a file). An import that fails once writing has begun (a damaged entry, a
+// full disk) or is cancelled removes every file and directory it made, so
+// the target is left as it was.
 //
 // Use: open(), then choose the target (defaultTarget(), else ask the
 // user), then extractTo(target).
@@ -72,10 +75,13 @@ private:
     bool checkBeforeWriting(KolmPackageProgress* progress);
     bool makeTarget();
     Entry extractEntry(const QString& name, quint64 size, KolmPackageProgress* progress);
+    bool checkEntryName(const QString& name, KolmPackageLayout* layout);
     Place makeDirectories(const QString& relative, QString* failedPath);
     void removeWhatWasMade();
+    QString linkLeadingOutside(const QString& relative) const;
     bool staysInside(const QString& path) const;
     bool fail(const QString& text);
+    static QString throughLink(const QString& shownName, const QString& link);
 
     QString m_packagePath;
     std::unique_ptr<QuaZip> m_zip;

@@ -68,6 +68,53 @@ private:
         return files;
     }
 
+    // Every file, folder and link under root but the package, so that a
+    // folder left behind shows as well as a file.
+    QMap<QString, QByteArray> everything() const
+    {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(m_root.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            const QString name = QDir(m_root.path()).relativeFilePath(info.filePath());
+            if (info.isSymLink())
+                found.insert(name, "link to " + info.symLinkTarget().toUtf8());
+            else if (info.isDir())
+                found.insert(name, "folder");
+            else
+                found.insert(name, readBytes(info.filePath()));
+        }
+        found.remove("in.zip");
+        return found;
+    }
+
+    // Imports a package that must fail into `into`, else into its default
+    // folder below root/docs, which the import then makes; afterwards
+    // everything under root is as it was. The import's log in *log.
+    void failsLeavingNothing(const QByteArray& bytes, QStringList* log, const QString& into = QString())
+    {
+        const QMap<QString, QByteArray> before = everything();
+        KolmPackageImport importer(package(bytes));
+        QVERIFY(importer.open());
+        const QString target = into.isEmpty() ? importer.defaultTarget(path("docs")) : into;
+        QVERIFY(!target.isEmpty());
+        QVERIFY(!importer.extractTo(target));
+        *log = texts(importer.messages());
+        QCOMPARE(everything(), before);
+    }
+
+    // After a failed import the corrected package goes into the default
+    // folder, without asking for another.
+    void correctedImportsIntoTheDefaultFolder(const QByteArray& bytes)
+    {
+        KolmPackageImport importer(package(bytes));
+        QVERIFY(importer.open());
+        QCOMPARE(importer.defaultTarget(path("docs")), path("docs/p"));
+        QVERIFY(importer.extractTo(path("docs/p")));
+        QCOMPARE(importer.projectFile(), path("docs/p/p.kcpro"));
+    }
+
 private slots:
     void init()
     {
@@ -236,8 +283,9 @@ private slots:
     }
 
     // Each of these names would write outside the target, or is no name:
-    // the import stops there with the entry named; the entries before it
-    // are extracted and nothing outside the target changes.
+    // the import is refused with the entry named before anything is
+    // written, the entries before it included; the corrected package then
+    // imports into the default folder.
     void hostileEntryNamesWriteNothingOutside_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -257,31 +305,76 @@ private slots:
     void hostileEntryNamesWriteNothingOutside()
     {
         QFETCH(QByteArray, name);
-        const QMap<QString, QByteArray> before = outside();
         QStringList log;
-        QVERIFY(!importPackage(ZipBuilder().manifest(kManifest).add("first.kos", "1").add(name, "evil")
-                            .add("p.kcpro", "{}").bytes(), &log));
-        QCOMPARE(log.size(), 2);
-        QCOMPARE(log.first(), QString("I: Imported first.kos from p"));
+        failsLeavingNothing(ZipBuilder().manifest(kManifest).add("first.kos", "1").add(name, "evil")
+                                .add("p.kcpro", "{}").bytes(), &log);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(log.size(), 1);
         QVERIFY2(log.last().startsWith("E: Import failed - invalid entry "), qPrintable(log.last()));
-        QCOMPARE(outside(), before);
-        QCOMPARE(PackageFixture::files(target()).keys(), QStringList{"first.kos"});
+        correctedImportsIntoTheDefaultFolder(
+            ZipBuilder().manifest(kManifest).add("first.kos", "1").add("p.kcpro", "{}").bytes());
     }
 
-    // A link already in the target must not carry an entry out of it.
+    // Names that clash with each other are refused before anything is
+    // written: a file named twice, or one path both a file and a folder.
+    void clashingNamesAreRefusedBeforeWriting_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::addColumn<QString>("refusal");
+        const QString twice = "Import refused - the package holds %1 more than once";
+        const QString both = "Import refused - the package holds %1 both as a file and as a folder";
+        QTest::newRow("a file twice") << QByteArrayList{"main.kos", "main.kos"} << twice.arg("main.kos");
+        QTest::newRow("a file twice, spelt differently")
+            << QByteArrayList{"lib/a.kos", "lib//./a.kos"} << twice.arg("lib/a.kos");
+        QTest::newRow("a file, then a file in it") << QByteArrayList{"x", "x/y"} << both.arg("x");
+        QTest::newRow("a file in a folder, then the folder as a file")
+            << QByteArrayList{"x/y/z", "x/y"} << both.arg("x/y");
+        QTest::newRow("a folder entry, then a file") << QByteArrayList{"x/", "x"} << both.arg("x");
+        QTest::newRow("a file, then a folder entry") << QByteArrayList{"x", "x/"} << both.arg("x");
+    }
+    void clashingNamesAreRefusedBeforeWriting()
+    {
+        QFETCH(QByteArrayList, names);
+        QFETCH(QString, refusal);
+        ZipBuilder faulty;
+        faulty.manifest(kManifest).add("first.kos", "1");
+        for (const QByteArray& name : names)
+            faulty.add(name, "data");
+        QStringList log;
+        failsLeavingNothing(faulty.add("p.kcpro", "{}").bytes(), &log);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(log, QStringList{"E: " + refusal});
+        correctedImportsIntoTheDefaultFolder(
+            ZipBuilder().manifest(kManifest).add("first.kos", "1").add(names.first(), "data")
+                .add("p.kcpro", "{}").bytes());
+    }
+
+    // A link already in the target must not carry an entry out of it: the
+    // import is refused before anything is written, saying which link.
+    void linksInTheTargetAreNotFollowedOutside_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("a file in a linked folder") << QByteArray("lib/x.kos") << "lib";
+        QTest::newRow("a folder in a linked folder") << QByteArray("lib/new/") << "lib";
+        QTest::newRow("deeper in a linked folder") << QByteArray("lib/a/b.kos") << "lib";
+        QTest::newRow("a linked file") << QByteArray("main.kos") << "main.kos";
+    }
     void linksInTheTargetAreNotFollowedOutside()
     {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, link);
         QVERIFY(QDir().mkpath(target()));
         QVERIFY(QFile::link(path("outside"), target() + "/lib"));
         QVERIFY(QFile::link(path("outside/keep.txt"), target() + "/main.kos"));
-        const QMap<QString, QByteArray> before = outside();
-        for (const QByteArray& name : {QByteArray("lib/x.kos"), QByteArray("lib/new/"),
-                                       QByteArray("main.kos")}) {
-            QStringList log;
-            QVERIFY(!importPackage(ZipBuilder().manifest(kManifest).add(name, "evil").bytes(), &log));
-            QCOMPARE(log, QStringList{"E: Import failed - invalid entry " + name});
-        }
-        QCOMPARE(outside(), before);
+        QStringList log;
+        failsLeavingNothing(ZipBuilder().manifest(kManifest).add("first.kos", "1").add(name, "evil")
+                                .add("p.kcpro", "{}").bytes(), &log, target());
+        QCOMPARE(log, QStringList{"E: Import refused - " + name + " would be written through the link "
+                                  + QDir::toNativeSeparators(target() + "/" + link)
+                                  + ", which leads outside the target folder"});
     }
 
     void linkInsideTheTargetIsUsed()
@@ -341,7 +434,7 @@ private slots:
         QStringList log;
         QVERIFY(!importPackage(ZipBuilder().manifest(manifest).add("p.kcpro", "{}").bytes(), &log));
         QCOMPARE(log, QStringList{"E: " + path("in.zip")
-                                  + " is not a Kolm package package description is invalid"});
+                                  + " is not a Kolm package: its description is invalid"});
         QVERIFY(!QFileInfo::exists(target()));
     }
 
@@ -413,19 +506,64 @@ private slots:
         QCOMPARE(readBytes(target() + "/main.kos"), QByteArray("x"));  // extracted files stay
     }
 
-    // A damaged entry stops the import and leaves no file of its name,
-    // whole or in part.
+    // An entry that fails once writing has begun (damaged data, a size
+    // that lies, a name too deep for the file system) stops the import, and
+    // what the import wrote is removed: the files before it and the folders
+    // it made. A target that existed keeps what it held.
+    void damagedEntryLeavesNoFile_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("flipABit");
+        QTest::addColumn<int>("claimedSize");  // 0: the true size
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<QString>("error");
+        const QString damaged = "Import failed (package damaged) - file lib/main.kos is not readable";
+        QByteArray deep;
+        for (int level = 0; level < 2100; ++level)
+            deep += "d/";
+        for (const bool exists : {false, true}) {
+            const QByteArray into = exists ? ", into a folder that exists" : "";
+            QTest::newRow("damaged data" + into) << QByteArray("lib/main.kos") << true << 0 << exists << damaged;
+            QTest::newRow("a size larger than the data" + into)
+                << QByteArray("lib/main.kos") << false << 1000 << exists << damaged;
+            QTest::newRow("a size smaller than the data" + into)
+                << QByteArray("lib/main.kos") << false << 4 << exists << damaged;
+            QTest::newRow("a name 2100 folders deep" + into)
+                << deep + "x.kos" << false << 0 << exists << QString("Import failed - cannot create directory ");
+        }
+    }
     void damagedEntryLeavesNoFile()
     {
-        QByteArray bytes = ZipBuilder().manifest(kManifest).add("first.kos", "1").add("main.kos", "void main() { }\n")
-                               .add("p.kcpro", "{}").bytes();
-        const int at = bytes.indexOf("void main");
-        QVERIFY(at > 0);
-        bytes[at + 5] = char(bytes[at + 5] ^ 0x01);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, flipABit);
+        QFETCH(int, claimedSize);
+        QFETCH(bool, targetExists);
+        QFETCH(QString, error);
+        if (targetExists)
+            QVERIFY(writeBytes(target() + "/keep.txt", "keep"));
+        const QByteArray source = "void main() { }\n";
+        // The faulty entry goes after a file and a folder that are written.
+        const auto withEntry = [&](bool faulty) {
+            ZipBuilder builder;
+            builder.manifest(kManifest).add("first.kos", "1").add("lib/", "");
+            if (faulty && claimedSize)
+                builder.addClaiming(name, source, quint32(claimedSize));
+            else if (faulty)
+                builder.add(name, source);
+            QByteArray bytes = builder.add("p.kcpro", "{}").bytes();
+            if (faulty && flipABit) {
+                const int at = bytes.indexOf(source);
+                bytes[at + 5] = char(bytes[at + 5] ^ 0x01);
+            }
+            return bytes;
+        };
         QStringList log;
-        QVERIFY(!importPackage(bytes, &log));
-        QCOMPARE(log.last(), QString("E: Import failed (package damaged) - file main.kos is not readable"));
-        QCOMPARE(PackageFixture::files(target()), (QMap<QString, QByteArray>{{"first.kos", "1"}}));
+        failsLeavingNothing(withEntry(true), &log, targetExists ? target() : QString());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(log.first(), QString("I: Imported first.kos from p"));
+        QVERIFY2(log.last().startsWith("E: " + error), qPrintable(log.last().left(200)));
+        correctedImportsIntoTheDefaultFolder(withEntry(false));
     }
 
     // The same on a deflated entry, as the export writes them.

@@ -23,6 +23,13 @@ public:
         m_entries.append({name, data, utf8, 0, crc32(data), quint32(data.size())});
         return *this;
     }
+    // An entry whose directory claims `size` bytes once unpacked, whatever
+    // its data holds: a package that lies about an entry's size.
+    ZipBuilder& addClaiming(const QByteArray& name, const QByteArray& data, quint32 size)
+    {
+        m_entries.append({name, data, true, 0, crc32(data), size});
+        return *this;
+    }
     // An entry of `size` zero bytes, deflated a megabyte at a time; the
     // same size is deflated once.
     ZipBuilder& addZeros(const QByteArray& name, quint32 size)
