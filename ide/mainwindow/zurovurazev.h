@@ -184,6 +184,8 @@ public slots:
     // A line from a later instance of the IDE: "show" raises the window.
     void externalMessage(QString data);
     void logInfo(QString data);
+    // A line in the warning colour, for a failure the user did not cause.
+    void logWarning(QString data);
     void logError(QString data);
 
 protected:
@@ -435,11 +437,14 @@ private:
     void sendAck(const ZuHalPacket &packet);
     void createUpdater();
     void destroyUpdater();
+    bool takeManualCheck();
     void loadReference();
     void appendLogLine(const QString &colorName, const QString &data);
 
     Ui_ZuROVUrazev *ui;
     ZUUpdater *updater = nullptr;
+    // Runs from a manual check until its answer; at its end the status bar
+    // says that the check goes on.
     QTimer updateTimer;
     bool manualCheck = false;
     QWidget *configWidget = nullptr;

@@ -47,36 +47,44 @@ void ZuROVUrazev::checkUpdate()
     updateTimer.start();
 }
 
+// A check the user asked for that has no answer yet is not over: the
+// checker always answers, at the latest when its download gives up, and
+// that answer is the one box the user gets. Meanwhile the status bar says
+// that the check goes on.
 void ZuROVUrazev::updater_noAnswer()
 {
-    if (manualCheck) {
-        manualCheck = false;
-        QMessageBox::information(this, tr("Check for Updates"), tr("No available updates."), QMessageBox::Ok);
-    } else {
-        statusBar()->showMessage(tr("No available updates."), 5000);
-    }
+    if (manualCheck)
+        statusBar()->showMessage(tr("Still checking for updates..."));
+}
+
+// True when an answer is the one to a check the user asked for; that check
+// is then over.
+bool ZuROVUrazev::takeManualCheck()
+{
+    updateTimer.stop();
+    if (!manualCheck)
+        return false;
+    manualCheck = false;
+    statusBar()->clearMessage();
+    return true;
 }
 
 // A check that could not read the update description says so: to the
-// user who asked in a box, for an automatic check only in the log.
+// user who asked in a box, for an automatic check as a warning in the log.
 void ZuROVUrazev::updater_checkFailed(const QString &reason)
 {
-    updateTimer.stop();
     const QString text = tr("Cannot check for updates: %1").arg(reason);
-    if (manualCheck) {
-        manualCheck = false;
+    if (takeManualCheck())
         QMessageBox::warning(this, tr("Check for Updates"), text, QMessageBox::Ok);
-    } else {
-        logInfo(text);
-    }
+    else
+        logWarning(text);
 }
 
 void ZuROVUrazev::updater_updatesAvailable(bool can_update, QString latest, QString changelog, QString url)
 {
-    updateTimer.stop();
+    const bool asked = takeManualCheck();
     if (!can_update) {
-        if (manualCheck) {
-            manualCheck = false;
+        if (asked) {
             QMessageBox::information(this, tr("Check for Updates"), tr("You have the latest version."),
                                      QMessageBox::Ok);
         } else {

@@ -30,6 +30,12 @@ void ZuROVUrazev::logInfo(QString data)
     appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Success).name(), data);
 }
 
+// A warning does not open the log: nothing has failed that the user did.
+void ZuROVUrazev::logWarning(QString data)
+{
+    appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Warning).name(), data);
+}
+
 void ZuROVUrazev::logError(QString data)
 {
     appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Error).name(), data);

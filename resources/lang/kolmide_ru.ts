@@ -2334,7 +2334,7 @@ Example:
     </message>
     <message>
         <source>No available updates.</source>
-        <translation>Обновлений нет.</translation>
+        <translation type="vanished">Обновлений нет.</translation>
     </message>
     <message>
         <source>You have the latest version.</source>
@@ -2424,7 +2424,7 @@ Example:
     </message>
     <message>
         <source>package description is invalid</source>
-        <translation>недопустимое описание пакета</translation>
+        <translation type="vanished">недопустимое описание пакета</translation>
     </message>
     <message>
         <source>Cannot create directory %1</source>
@@ -3185,6 +3185,26 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
     <message>
         <source>Import refused - %1 would grow more than %2 times when unpacked</source>
         <translation>Импорт отклонён: %1 при распаковке увеличится более чем в %2 раз</translation>
+    </message>
+    <message>
+        <source>Still checking for updates...</source>
+        <translation>Проверка обновлений продолжается...</translation>
+    </message>
+    <message>
+        <source>%1 is not a Kolm package: its description is invalid</source>
+        <translation>%1 не является пакетом Kolm: недопустимое описание пакета</translation>
+    </message>
+    <message>
+        <source>Import refused - the package holds %1 more than once</source>
+        <translation>Импорт отклонён: %1 встречается в пакете более одного раза</translation>
+    </message>
+    <message>
+        <source>Import refused - the package holds %1 both as a file and as a folder</source>
+        <translation>Импорт отклонён: %1 встречается в пакете и как файл, и как каталог</translation>
+    </message>
+    <message>
+        <source>Import refused - %1 would be written through the link %2, which leads outside the target folder</source>
+        <translation>Импорт отклонён: %1 был бы записан через ссылку %2, которая ведёт за пределы целевого каталога</translation>
     </message>
 </context>
 <context>

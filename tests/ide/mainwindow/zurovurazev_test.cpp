@@ -7,6 +7,7 @@
 
 #include "first_window_size.h"
 #include "free_port.h"
+#include "http_stub.h"
 #include "ide_resources.h"
 #include "kolmlocaldebugger.h"
 #include "modal_driver.h"
@@ -24,6 +25,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -659,38 +662,66 @@ void ZuROVUrazevTest::unsavableProjectKeepsWindowOpen()
     QFile::remove(projectDir);
 }
 
+// A manual check shows one box, with the real outcome: the answer when it
+// comes, however late, or the checker's time-out; while it waits past the
+// update timer the status bar says that the check goes on, and never that
+// there are no updates.
 void ZuROVUrazevTest::manualCheckExpires_data()
 {
+    QTest::addColumn<QString>("server");
     QTest::addColumn<int>("checks");
-    QTest::newRow("one check") << 1;
-    // The timer restarts with the second check and runs out once.
-    QTest::newRow("two checks in a row") << 2;
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("outcome");
+    const QString timedOut = QStringLiteral("Cannot check for updates: no answer within 10 seconds");
+    QTest::newRow("silent server") << "silent" << 1 << int(QMessageBox::Ok) << timedOut;
+    // The timer restarts with the second check; the one answer gives one box.
+    QTest::newRow("silent server, two checks in a row") << "silent" << 2 << int(QMessageBox::Ok) << timedOut;
+    QTest::newRow("slow valid server") << "slow" << 1 << int(QMessageBox::No)
+                                       << "An update to version <b>0.3.0</b> is available";
+    QTest::newRow("trickling answer") << "trickle" << 1 << int(QMessageBox::Ok) << "You have the latest version.";
 }
 
 void ZuROVUrazevTest::manualCheckExpires()
 {
+    QFETCH(QString, server);
     QFETCH(int, checks);
-    // A server that takes the request and never answers.
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost));
-    m_settings->set(QStringLiteral("Updates/Url"), QStringLiteral("http://127.0.0.1:%1/releases.json")
-                                                       .arg(silent.serverPort()));
+    QFETCH(int, button);
+    QFETCH(QString, outcome);
+    // Each answer comes well after the update timer has run out: late, a
+    // byte every tenth of a second, or never.
+    const QByteArray newer = R"([{"version": "0.3.0", "changelog": ["new"], "url86": "https://kolm.dev/x"}])";
+    const QByteArray current = "[" + QByteArray(38, ' ') + "]";
+    HttpStub http(server == QLatin1String("slow") ? newer : current);
+    QVERIFY(http.isListening());
+    if (server == QLatin1String("silent"))
+        http.hold();
+    else if (server == QLatin1String("slow"))
+        http.answerAfter(4000);
+    else
+        http.trickle(100);
+    m_settings->set(QStringLiteral("Updates/Url"), http.url());
     ZuROVUrazev *w = makeWindow();
+    QSignalSpy status(w->statusBar(), &QStatusBar::messageChanged);
     ModalDriver modal;
-    modal.press(QMessageBox::Ok);
+    modal.press(QMessageBox::StandardButton(button));
     for (int i = 0; i < checks; ++i) {
         if (i)
             QTest::qWait(300);
         ui(w)->actionCheck_for_updates->trigger();
         QVERIFY(w->updateTimer.isActive());
     }
-    QVERIFY(modal.waitSeen(1, 10000));
-    QCOMPARE(modal.seen().at(0).title, QStringLiteral("Check for Updates"));
-    QCOMPARE(modal.seen().at(0).text, QStringLiteral("No available updates."));
-    QVERIFY(!w->manualCheck);
-    QTest::qWait(3500);
+    QVERIFY(modal.waitSeen(1, 20000));
     QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(modal.seen().at(0).title, QStringLiteral("Check for Updates"));
+    QVERIFY2(modal.seen().at(0).text.startsWith(outcome), qPrintable(modal.seen().at(0).text));
     QCOMPARE(modal.unanswered(), 0);
+    QStringList shown;
+    for (const QList<QVariant> &message : qAsConst(status))
+        shown << message.at(0).toString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Still checking for updates..."), QString()}));
+    // The check is over: nothing is left to show another box.
+    QVERIFY(!w->manualCheck);
+    QVERIFY(!w->updateTimer.isActive());
 }
 
 void ZuROVUrazevTest::automaticAnswersGoToStatusBar_data()
@@ -698,7 +729,9 @@ void ZuROVUrazevTest::automaticAnswersGoToStatusBar_data()
     QTest::addColumn<bool>("expiry");
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing new") << false << "The latest app version is installed.";
-    QTest::newRow("no answer") << true << "No available updates.";
+    // The update timer runs only for a manual check; should it end without
+    // one, it claims nothing.
+    QTest::newRow("no answer") << true << "";
 }
 
 void ZuROVUrazevTest::automaticAnswersGoToStatusBar()
@@ -766,6 +799,9 @@ void ZuROVUrazevTest::failedCheckSaysSo()
         QTRY_VERIFY_WITH_TIMEOUT(
             (w->flushLog(), ui(w)->logBrowser->toPlainText().contains(QStringLiteral("Cannot check for updates: "))),
             10000);
+        // A warning, in the warning colour, not an information line.
+        const QTextCharFormat format = ui(w)->logBrowser->document()->lastBlock().begin().fragment().charFormat();
+        QCOMPARE(format.foreground().color().name(), QMaterialIcon::instance()->color(QMaterialIcon::Warning).name());
         QCOMPARE(modal.seen().size(), 0);
         QVERIFY(ui(w)->logBrowser->isHidden());
     }

@@ -2,12 +2,14 @@
 #define KOLM_TEST_HTTP_STUB_H
 
 // A tiny HTTP server on a free loopback port: answers every GET with one
-// fixed body, or holds the requests unanswered until release().
+// fixed body, or holds the requests unanswered until release(). The answer
+// may come late (answerAfter) or its body a byte at a time (trickle).
 
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QVector>
 
 class HttpStub : public QObject {
@@ -34,6 +36,10 @@ public:
     int requests() const { return m_requests; }
 
     void hold() { m_holding = true; }
+    // Answers each request `ms` after it came.
+    void answerAfter(int ms) { m_delayMs = ms; }
+    // Sends the head at once, then the body one byte every `ms`.
+    void trickle(int ms) { m_trickleMs = ms; }
     void release()
     {
         m_holding = false;
@@ -54,6 +60,8 @@ private:
         ++m_requests;
         if (m_holding)
             m_held.append(socket);
+        else if (m_delayMs > 0)
+            QTimer::singleShot(m_delayMs, socket, [this, socket] { answer(socket); });
         else
             answer(socket);
     }
@@ -61,14 +69,27 @@ private:
     void answer(QTcpSocket *socket)
     {
         socket->write("HTTP/1.1 " + m_status + "\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-        socket->disconnectFromHost();
+                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n");
+        sendBody(socket, 0);
+    }
+
+    void sendBody(QTcpSocket *socket, int from)
+    {
+        if (m_trickleMs <= 0 || from >= m_body.size()) {
+            socket->write(m_body.mid(from));
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(m_body.mid(from, 1));
+        QTimer::singleShot(m_trickleMs, socket, [this, socket, from] { sendBody(socket, from + 1); });
     }
 
     QTcpServer m_server;
     QByteArray m_body;
     QByteArray m_status;
     bool m_holding = false;
+    int m_delayMs = 0;
+    int m_trickleMs = 0;
     int m_connections = 0;
     int m_requests = 0;
     QHash<QTcpSocket *, QByteArray> m_partial;
