@@ -8,6 +8,7 @@
 
 #include <functional>
 
+struct BracketPair;
 class QCompleter;
 class QFramedTextAttribute;
 class QLineNumberArea;
@@ -123,8 +124,13 @@ private:
     // The steps of keyPressEvent that change the text around the base
     // handling; true when the key was handled completely.
     bool handleEditingKey(QKeyEvent* e);
+    // The first pair that the typed text opens or closes; null for none.
+    const BracketPair* typedPair(const QString& typed) const;
+    // Whether the typed closing bracket or quote stands right after the
+    // cursor already, so that typing it only moves the cursor over it.
+    bool stepsOverPartner(const QString& typed);
     // After the base handling inserted the typed text: gives an opening
-    // bracket or quote its partner, or steps a closing one over its partner.
+    // bracket or quote its partner.
     void closePair(const QString& typed);
     // The indentation of a line of the given columns, plus extra units.
     QString indentation(int columns, int extraUnits) const;

@@ -80,40 +80,60 @@ bool QSourceEditor::handleEditingKey(QKeyEvent* e)
         return true;
     }
 
-    QTextEdit::keyPressEvent(e);
+    // Stepping over only moves the cursor: the text stays as the user sees
+    // it, and no edit is left for Ctrl+Z to take back.
+    if (m_autoParentheses && stepsOverPartner(e->text())) {
+        moveCursor(QTextCursor::Right);
+        return false;
+    }
 
-    if (m_autoIndentation && isReturn(e->key()))
+    // The line break and the new line's indentation are one step for Ctrl+Z:
+    // the line break alone was never on screen.
+    const bool indents = m_autoIndentation && isReturn(e->key());
+    QTextCursor step = textCursor();
+    if (indents)
+        step.beginEditBlock();
+    QTextEdit::keyPressEvent(e);
+    if (indents) {
         insertPlainText(indentation(columns, 0));
+        step.endEditBlock();
+    }
 
     if (m_autoParentheses)
         closePair(e->text());
     return false;
 }
 
-void QSourceEditor::closePair(const QString& typed)
+const BracketPair* QSourceEditor::typedPair(const QString& typed) const
 {
     for (const BracketPair& pair : parentheses()) {
-        const bool closes = typed == QString(pair.closing);
-        // A quote opens and closes alike: it closes only a pair the editor
-        // opened, whose closing quote stands right after it.
-        const bool stepsOver = closes && charUnderCursor(0) == pair.closing
-            && (pair.opening != pair.closing
-                || m_insertedQuotes.take(document(), textCursor().position()));
-        if (stepsOver) {
-            textCursor().deletePreviousChar();
-            moveCursor(QTextCursor::Right);
-            return;
-        }
-        if (typed == QString(pair.opening)) {
-            insertPlainText(QString(pair.closing));
-            moveCursor(QTextCursor::Left);
-            if (pair.opening == pair.closing)
-                m_insertedQuotes.add(document(), textCursor().position());
-            return;
-        }
-        if (closes)
-            return;
+        if (typed == QString(pair.opening) || typed == QString(pair.closing))
+            return &pair;
     }
+    return nullptr;
+}
+
+bool QSourceEditor::stepsOverPartner(const QString& typed)
+{
+    const BracketPair* pair = typedPair(typed);
+    if (!pair || typed != QString(pair->closing) || textCursor().hasSelection()
+        || charUnderCursor(0) != pair->closing)
+        return false;
+    // A quote opens and closes alike: it closes only a pair the editor
+    // opened, whose closing quote stands right after the cursor.
+    return pair->opening != pair->closing
+        || m_insertedQuotes.take(document(), textCursor().position());
+}
+
+void QSourceEditor::closePair(const QString& typed)
+{
+    const BracketPair* pair = typedPair(typed);
+    if (!pair || typed != QString(pair->opening))
+        return;
+    insertPlainText(QString(pair->closing));
+    moveCursor(QTextCursor::Left);
+    if (pair->opening == pair->closing)
+        m_insertedQuotes.add(document(), textCursor().position());
 }
 
 bool QSourceEditor::indentSelection(QKeyEvent* e)

@@ -229,11 +229,17 @@ bool KolmProject::remove(const QString& path)
         const QJsonObject entry = files.at(i).toObject();
         if (entry.value(kPath).toString() == directory && entry.value(kName).toString() == name) {
             files.removeAt(i);
-            break;
+            store(kFiles, files);
+            return true;
         }
     }
-    store(kFiles, files);
-    return true;
+    // A removal that would remove nothing says so and changes nothing; the
+    // board package is exchanged for another one, never left without.
+    if (!bsp().isEmpty() && absolutePath(path) == absolutePath(bsp()))
+        emit error(tr("Cannot remove the board package %1 - choose another board package in Configure").arg(path));
+    else
+        emit error(tr("Cannot remove file %1 - it is not a file of the project").arg(path));
+    return false;
 }
 
 int KolmProject::fileCount() const

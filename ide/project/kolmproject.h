@@ -96,6 +96,8 @@ public:
 
     // Source files; a file the project already holds is refused.
     bool add(const QString& path, bool main);
+    // Removes a source entry; the main file, the board package and a path
+    // that names no source entry are refused with an error.
     bool remove(const QString& path);
     int fileCount() const;
     QStringList fileList() const;

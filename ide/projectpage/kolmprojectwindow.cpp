@@ -290,21 +290,24 @@ bool KolmProjectWindow::saveChanges()
     const QPointer<KolmProjectWindow> self(this);
     if (!codeSave_core(true) || !self)
         return false;
-    if (!m_project)
-        return true;
-    if (!m_project->save(QString(), false)) {
-        warnProjectNotSaved();
-        return false;
-    }
-    return true;
+    return saveProjectFile();
 }
 
 bool KolmProjectWindow::trySaveChanges()
 {
     const QPointer<KolmProjectWindow> self(this);
     const bool saved = codeSave_core(false);
-    if (!self || !saved || !m_project)
-        return saved && self;
+    if (!self || !saved)
+        return false;
+    return saveProjectFile();
+}
+
+bool KolmProjectWindow::saveProjectFile()
+{
+    // The file already holds an unmodified project: it is not written, so a
+    // project file that cannot be written does not stop the sources' save.
+    if (!m_project || !m_project->isModified())
+        return true;
     if (!m_project->save(QString(), false)) {
         warnProjectNotSaved();
         return false;
@@ -491,6 +494,7 @@ void KolmProjectWindow::showProjectOptions()
     if (!m_project)
         return;
     const QPointer<KolmProject> project(m_project);
+    const QString package = m_project->bsp();
     QPointer<KolmProjectEditor> editor = new KolmProjectEditor(this);
     editor->readSettings(m_project);
     const bool accepted = editor->exec() == QDialog::Accepted;
@@ -503,6 +507,8 @@ void KolmProjectWindow::showProjectOptions()
         // An image built with the old settings is out of date.
         setCompiled(false);
         reloadBSP();
+        if (editor && project == m_project)
+            followBoardPackage(package);
     }
     delete editor;
 }

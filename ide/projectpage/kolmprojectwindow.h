@@ -138,6 +138,12 @@ private:
     bool openFile(const QString& file);
     void emptyEditor();
     void warnProjectNotSaved();
+    // Writes the project file when the project is modified; false, after a
+    // warning, when it cannot be written.
+    bool saveProjectFile();
+    // Puts the project's board package in the place of the file selector's
+    // entry `before`, the package the project named until now.
+    void followBoardPackage(const QString& before);
     void reloadBSP();
     bool build();
     void closeConsoleOutput(std::stringstream& diagnostics, bool success);

@@ -109,6 +109,27 @@ void KolmProjectWindow::on_codeRemoveTool_clicked()
     ui->codeSelectorCombo->removeItem(ui->codeSelectorCombo->findText(entry));
 }
 
+void KolmProjectWindow::followBoardPackage(const QString& before)
+{
+    const QString package = m_project->bsp();
+    if (package == before)
+        return;
+    const QString entry = m_project->relativePath(package);
+    const QString old = before.isEmpty() ? QString() : m_project->relativePath(before);
+    const int index = old.isEmpty() ? -1 : ui->codeSelectorCombo->findText(old);
+    if (index < 0) {
+        ui->codeSelectorCombo->addItem(entry);
+        return;
+    }
+    ui->codeSelectorCombo->setItemText(index, entry);
+    // The editor showed the old package: it shows the new one, after the
+    // question about unsaved edits of the old one.
+    if (m_currentFile == old) {
+        ui->codeSelectorCombo->setCurrentIndex(index);
+        on_codeSelectorCombo_activated(index);
+    }
+}
+
 namespace {
 
 QString temporaryDirectory()

@@ -390,6 +390,14 @@ Aboriting update</source>
         <source>Project file %1 is larger than %2 bytes</source>
         <translation>Файл проекта %1 больше %2 байт</translation>
     </message>
+    <message>
+        <source>Cannot remove the board package %1 - choose another board package in Configure</source>
+        <translation>Невозможно удалить пакет платы %1 - выберите другой пакет платы в окне «Настроить»</translation>
+    </message>
+    <message>
+        <source>Cannot remove file %1 - it is not a file of the project</source>
+        <translation>Невозможно удалить файл %1 - он не входит в проект</translation>
+    </message>
 </context>
 <context>
     <name>KolmProjectBSPView</name>

@@ -9,8 +9,9 @@ namespace {
 
 // Presses the keys: "<Tab>", "<Backtab>", "<Shift+Tab>", "<Return>",
 // "<Enter>", "<Delete>", "<Backspace>", "<Ctrl+Space>" name one key each; any
-// other entry is typed character by character.
-void press(QWidget* widget, const QStringList& keys)
+// other entry is typed character by character. The editor's text after every
+// key goes to `seen`, when given.
+void press(QTextEdit* widget, const QStringList& keys, QStringList* seen = nullptr)
 {
     static const struct {
         const char* name;
@@ -27,17 +28,37 @@ void press(QWidget* widget, const QStringList& keys)
         {"<Escape>", Qt::Key_Escape, Qt::NoModifier},
         {"<Ctrl+Space>", Qt::Key_Space, Qt::ControlModifier},
     };
+    auto record = [widget, seen] {
+        if (seen)
+            seen->append(widget->toPlainText());
+    };
     for (const QString& entry : keys) {
         bool found = false;
         for (const auto& key : named) {
             if (entry == QLatin1String(key.name)) {
                 QTest::keyClick(widget, key.key, key.modifiers);
+                record();
                 found = true;
             }
         }
-        if (!found)
-            QTest::keyClicks(widget, entry);
+        if (found)
+            continue;
+        for (const QChar character : entry) {
+            QTest::keyClick(widget, character.toLatin1());
+            record();
+        }
     }
+}
+
+// The editor's texts after each Ctrl+Z, until there is nothing left to undo.
+QStringList undoAll(QTextEdit* editor)
+{
+    QStringList texts;
+    for (int i = 0; i < 100 && editor->document()->isUndoAvailable(); ++i) {
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        texts << editor->toPlainText();
+    }
+    return texts;
 }
 
 // What a tab indents by, in whole columns of the editor's font.
@@ -80,13 +101,20 @@ void SourceEditorKeysTest::keys_data()
     QTest::addColumn<bool>("tabReplace");
     QTest::addColumn<bool>("autoIndentation");
     QTest::addColumn<bool>("autoParentheses");
+    QTest::addColumn<QStringList>("undone");
 
-    // "|" marks the cursor, "^" the other end of a selection.
+    // "|" marks the cursor, "^" the other end of a selection. `undone` lists
+    // the texts that Ctrl+Z pressed again and again brings back, when a row
+    // names them; in every row each of them is a text seen while typing.
     auto row = [](const char* name, const QString& before, const QStringList& keys,
                   const QString& after, bool tabReplace = true, bool autoIndentation = true,
                   bool autoParentheses = true) {
         QTest::newRow(name) << before << keys << after << tabReplace << autoIndentation
-                            << autoParentheses;
+                            << autoParentheses << QStringList();
+    };
+    auto undoRow = [](const char* name, const QString& before, const QStringList& keys,
+                      const QString& after, const QStringList& undone) {
+        QTest::newRow(name) << before << keys << after << true << true << true << undone;
     };
     row("tab inserts spaces", "ab|", {"<Tab>"}, "ab    |");
     row("tab inserts a tab character", "ab|", {"<Tab>"}, "ab\t|", false);
@@ -102,7 +130,7 @@ void SourceEditorKeysTest::keys_data()
     row("unindent two spaces", "  a|", {"<Backtab>"}, "a|");
     row("enter between braces", "    f() {|}", {"<Return>"}, "    f() {\n        |\n    }");
     row("keypad enter between braces", "{|}", {"<Enter>"}, "{\n    |\n}");
-    row("enter keeps the indentation", "    a|", {"<Return>"}, "    a\n    |");
+    undoRow("enter keeps the indentation", "    a|", {"<Return>"}, "    a\n    |", {"    a"});
     row("enter without auto indentation", "    a|", {"<Return>"}, "    a\n|", true, false);
     row("enter between braces without auto indentation", "{|}", {"<Return>"}, "{\n|}", true,
         false);
@@ -114,13 +142,14 @@ void SourceEditorKeysTest::keys_data()
     row("quote gets its partner", "|", {"\""}, "\"|\"");
     row("quote before a quote", "|\"", {"\""}, "\"|\"\"");
     row("single quote", "x|", {"'"}, "x'|'");
-    row("\"x\" typed out", "|", {"\"x\""}, "\"x\"|");
+    undoRow("\"x\" typed out", "|", {"\"x\""}, "\"x\"|", {"\"\"", ""});
     row("'x' typed out", "|", {"'x'"}, "'x'|");
-    row("(x) typed out", "|", {"(x)"}, "(x)|");
+    undoRow("(x) typed out", "|", {"(x)"}, "(x)|", {"()", ""});
     row("[x] typed out", "|", {"[x]"}, "[x]|");
-    row("{} typed out", "|", {"{}"}, "{}|");
+    undoRow("{} typed out", "|", {"{}"}, "{}|", {""});
     row("empty string typed out", "|", {"\"\""}, "\"\"|");
-    row("string in brackets typed out", "f|", {"(\"x\")"}, "f(\"x\")|");
+    undoRow("string in brackets typed out", "f|", {"(\"x\")"}, "f(\"x\")|",
+            {"f(\"\")", "f()", "f"});
     row("block typed out", "|", {"{", "<Return>"}, "{\n    |\n}");
     row("no partners when switched off", "f|", {"(", "\""}, "f(\"|", true, true, false);
 }
@@ -133,14 +162,25 @@ void SourceEditorKeysTest::keys()
     QFETCH(bool, tabReplace);
     QFETCH(bool, autoIndentation);
     QFETCH(bool, autoParentheses);
+    QFETCH(QStringList, undone);
 
     EditorProbe editor;
     editor.setTabReplace(tabReplace);
     editor.setAutoIndentation(autoIndentation);
     editor.setAutoParentheses(autoParentheses);
     editor.setMarkedText(before);
-    press(&editor, keys);
+    QStringList seen{editor.toPlainText()};
+    press(&editor, keys, &seen);
     QCOMPARE(editor.markedText(), after);
+
+    const QStringList texts = undoAll(&editor);
+    for (const QString& text : texts) {
+        if (!seen.contains(text))
+            QFAIL(qPrintable(QString("Ctrl+Z brought back \"%1\", never seen while typing %2")
+                                 .arg(text, seen.join(" -> "))));
+    }
+    if (!undone.isEmpty())
+        QCOMPARE(texts, undone);
 }
 
 void SourceEditorKeysTest::enterKeepsTabIndentation()

@@ -132,27 +132,55 @@ private slots:
         QCOMPARE(project.miscList(), QStringList{proj("board.kbsp")});
     }
 
-    void removeFiles()
+    // A row per kind of entry in the file selector: only a source other than
+    // the main file goes; every other removal fails, says why and changes
+    // nothing.
+    void removeEntry_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("error"); // "%1": the path as given
+        QTest::addColumn<QStringList>("files");
+
+        const QStringList both{"main.kos", "lib/util.kos"};
+        QTest::newRow("main file") << "{proj}/main.kos" << false << "Cannot remove the main file %1" << both;
+        QTest::newRow("other file") << "{proj}/lib/util.kos" << true << "" << QStringList{"main.kos"};
+        QTest::newRow("other file, relative") << "lib/util.kos" << true << "" << QStringList{"main.kos"};
+        QTest::newRow("board package")
+            << "board.kbsp" << false
+            << "Cannot remove the board package %1 - choose another board package in Configure" << both;
+        QTest::newRow("board package, absolute")
+            << "{proj}/board.kbsp" << false
+            << "Cannot remove the board package %1 - choose another board package in Configure" << both;
+        QTest::newRow("unknown name") << "lib/nothing.kos" << false
+                                      << "Cannot remove file %1 - it is not a file of the project" << both;
+    }
+
+    void removeEntry()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, removed);
+        QFETCH(QString, error);
+        QFETCH(QStringList, files);
         QVERIFY(m_project->add("lib/util.kos", false));
+        m_project->setBSP("board.kbsp");
         QVERIFY(m_project->save());
         QSignalSpy errors(m_project.get(), &KolmProject::error);
         QSignalSpy modified(m_project.get(), &KolmProject::modified);
 
-        QVERIFY(!m_project->remove(proj("main.kos")));
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.at(0).at(0).toString(), QString("Cannot remove the main file %1").arg(proj("main.kos")));
-        QCOMPARE(m_project->fileCount(), 2);
-        QCOMPARE(modified.size(), 0);
-
-        QVERIFY(m_project->remove("lib/nothing.kos"));
-        QCOMPARE(m_project->fileCount(), 2);
-        QCOMPARE(modified.size(), 1);
-
-        QVERIFY(m_project->remove(proj("lib/util.kos")));
-        QCOMPARE(m_project->fileList(), QStringList{"main.kos"});
+        QCOMPARE(m_project->remove(expand(path)), removed);
+        QStringList listed;
+        for (const QJsonValue& entry : m_project->value("files").toArray())
+            listed.append(m_project->projectPath(entry.toObject()));
+        QCOMPARE(listed, files);
+        QCOMPARE(m_project->bsp(), QString("board.kbsp"));
+        QCOMPARE(m_project->isModified(), removed);
+        QCOMPARE(modified.size(), removed ? 1 : 0);
+        QCOMPARE(errors.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QCOMPARE(errors.at(0).at(0).toString(), error.arg(expand(path)));
+        // The file itself stays on disk.
         QVERIFY(QFileInfo::exists(proj("lib/util.kos")));
-        QCOMPARE(errors.size(), 1);
     }
 
     void withoutLocation()

@@ -76,6 +76,12 @@ class ProjectPageTest : public QObject
             QTest::keyClicks(editor(page), lines[i]);
         }
     }
+    // A second script, other.kos, in the project.
+    static void addOther(Session& session)
+    {
+        session.folder.addFile("other.kos");
+        session.folder.write("other.kos", kOther);
+    }
     static void pick(KolmProjectWindow& page, const QString& entry)
     {
         const int index = selector(page)->findText(entry);
@@ -106,6 +112,7 @@ private slots:
     void switchingFiles();
     void closeQuestions_data();
     void closeQuestions();
+    void projectFileCannotBeSaved_data();
     void projectFileCannotBeSaved();
     void pageDeletedInsideSaveQuestion();
     void launchers();
@@ -113,6 +120,8 @@ private slots:
     void pageDeletedInsideHexview();
     void configureLauncher_data();
     void configureLauncher();
+    void configureChangesPackageEntry_data();
+    void configureChangesPackageEntry();
     void insideConfigure_data();
     void insideConfigure();
     void newFile();
@@ -121,7 +130,8 @@ private slots:
     void addFiles();
     void removeFile_data();
     void removeFile();
-    void removeMainFile();
+    void removeRefused_data();
+    void removeRefused();
     void temporaryFiles();
     void packageReload();
     void savingPackageReloadsIt();
@@ -417,8 +427,7 @@ void ProjectPageTest::switchingFiles()
     QFETCH(QString, shownAfter);
     QFETCH(QByteArray, mainOnDisk);
     Session session(kMain);
-    session.folder.addFile("other.kos");
-    session.folder.write("other.kos", kOther);
+    addOther(session);
     QVERIFY(session.open());
     type(session.page, "edit");
     ModalDriver modal;
@@ -484,24 +493,61 @@ void ProjectPageTest::closeQuestions()
     QCOMPARE(session.folder.read("demo.kcpro").contains("someone"), projectSaved);
 }
 
+// The project file replaced by a folder, which no process can write over:
+// the project file is written only when the project's settings changed, so
+// only then do saving and closing fail.
+void ProjectPageTest::projectFileCannotBeSaved_data()
+{
+    QTest::addColumn<bool>("settingsChanged");
+    QTest::newRow("settings unchanged") << false;
+    QTest::newRow("settings changed") << true;
+}
+
 void ProjectPageTest::projectFileCannotBeSaved()
 {
+    QFETCH(bool, settingsChanged);
     Session session(kMain);
     QVERIFY(session.open());
-    session.page.project()->setAuthor("someone");
+    if (settingsChanged)
+        session.page.project()->setAuthor("someone");
     QVERIFY(QFile::remove(session.folder.path("demo.kcpro")));
     QVERIFY(QDir().mkpath(session.folder.path("demo.kcpro")));
     ModalDriver modal;
-    modal.press(QMessageBox::Ok).press(QMessageBox::Ok);
-    QVERIFY(!session.page.trySaveChanges());
-    QVERIFY(!session.page.saveChanges());
-    QCOMPARE(modal.seen().size(), 2);
-    for (const ModalDriver::Seen& box : modal.seen()) {
+
+    // Closing the main window: the question about the edited source, then
+    // the project file.
+    type(session.page, "edit");
+    modal.press(QMessageBox::Save);
+    if (settingsChanged)
+        modal.press(QMessageBox::Ok);
+    QCOMPARE(session.page.trySaveChanges(), !settingsChanged);
+    QCOMPARE(session.folder.read("main.kos"), "edit" + kMain);
+
+    // Save.
+    type(session.page, "ed");
+    if (settingsChanged)
+        modal.press(QMessageBox::Ok);
+    QCOMPARE(session.page.saveChanges(), !settingsChanged);
+    QCOMPARE(session.folder.read("main.kos"), "edited" + kMain);
+
+    QCOMPARE(modal.seen().size(), settingsChanged ? 3 : 1);
+    QCOMPARE(modal.seen()[0].text, QString("File main.kos has been modified. Save changes?"));
+    for (const ModalDriver::Seen& box : modal.seen().mid(1)) {
         QCOMPARE(box.title, QString("Save Changes"));
         QCOMPARE(box.text, QString("Cannot save project demo"));
     }
-    QVERIFY(session.log.of("error").value(0).startsWith("Cannot write to "));
-    QVERIFY(session.page.modified());
+    QCOMPARE(session.log.of("error").size(), settingsChanged ? 2 : 0);
+    if (settingsChanged)
+        QVERIFY(session.log.of("error").value(0).startsWith("Cannot write to "));
+    QCOMPARE(session.page.modified(), settingsChanged);
+
+    // Closing the project: refused only while the changed settings are unsaved.
+    if (settingsChanged)
+        modal.press(QMessageBox::Save).press(QMessageBox::Ok);
+    session.page.closeProject();
+    QCOMPARE(session.page.project() != nullptr, settingsChanged);
+    QCOMPARE(modal.unanswered(), 0);
+    QVERIFY(QFileInfo(session.folder.path("demo.kcpro")).isDir());
 }
 
 void ProjectPageTest::pageDeletedInsideSaveQuestion()
@@ -644,6 +690,55 @@ void ProjectPageTest::configureLauncher()
     QCOMPARE(bspButton->isEnabled(), accept);
 }
 
+// After Configure the file selector lists the project's new board package in
+// the old one's place, and an editor that showed the old package shows the
+// new one.
+void ProjectPageTest::configureChangesPackageEntry_data()
+{
+    QTest::addColumn<QString>("before"); // empty: no package
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("first package") << "" << "main.kos" << "board.kbsp"
+                                   << QStringList{"main.kos", "other.kos", "board.kbsp"} << "main.kos";
+    QTest::newRow("another package") << "board.kbsp" << "main.kos" << "sys://Emulator.kbsp"
+                                     << QStringList{"main.kos", "other.kos", "Emulator.kbsp"} << "main.kos";
+    QTest::newRow("another package, old one shown")
+        << "board.kbsp" << "board.kbsp" << "sys://Emulator.kbsp"
+        << QStringList{"main.kos", "other.kos", "Emulator.kbsp"} << "Emulator.kbsp";
+}
+
+void ProjectPageTest::configureChangesPackageEntry()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, shownAfter);
+    Session session(kMain);
+    addOther(session);
+    session.folder.write("board.kbsp", package());
+    if (!before.isEmpty())
+        session.folder.json()["bsp"] = before;
+    QVERIFY(session.open());
+    pick(session.page, shown);
+
+    ModalDriver modal;
+    modal.then([&](QWidget* window) {
+        formChild<QComboBox>(*window, "bspEdit")->setEditText(chosen);
+        static_cast<QDialog*>(window)->accept();
+    });
+    formChild<QToolButton>(session.page, "projectButton")->menu()->actions()[3]->trigger();
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(session.page.project()->bsp(), listed.last());
+    QCOMPARE(entries(session.page), listed);
+    QCOMPARE(selector(session.page)->currentText(), shownAfter);
+    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), session.folder.read(shownAfter));
+    QVERIFY(formChild<QWidget>(session.page, "projectBspButton")->isEnabled());
+    QCOMPARE(session.log.of("error"), QStringList());
+}
+
 // The page deleted, or its project closed, while the dialog is open.
 void ProjectPageTest::insideConfigure_data()
 {
@@ -714,8 +809,7 @@ void ProjectPageTest::newFileAlreadyInProject()
 {
     QFETCH(QString, chosen);
     Session session(kMain);
-    session.folder.addFile("other.kos");
-    session.folder.write("other.kos", kOther);
+    addOther(session);
     QVERIFY(session.open());
     const QByteArray before = session.folder.read(chosen);
     QVERIFY(!before.isEmpty());
@@ -815,20 +909,39 @@ void ProjectPageTest::removeFile()
     QVERIFY(!editor(session.page)->isReadOnly());
 }
 
-void ProjectPageTest::removeMainFile()
+// The main file and the board package stay in the project: Remove of their
+// entries fails with the project's reason and changes nothing.
+void ProjectPageTest::removeRefused_data()
 {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("main file") << "main.kos" << "Cannot remove the main file main.kos";
+    QTest::newRow("board package")
+        << "board.kbsp" << "Cannot remove the board package board.kbsp - choose another board package in Configure";
+}
+
+void ProjectPageTest::removeRefused()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, reason);
     Session session(kMain);
+    session.folder.write("board.kbsp", package());
+    session.folder.json()["bsp"] = "board.kbsp";
     QVERIFY(session.open());
+    pick(session.page, entry);
+    const QString shown = editor(session.page)->toPlainText();
     ModalDriver modal;
     modal.press(QMessageBox::Yes);
     formChild<QToolButton>(session.page, "codeRemoveTool")->click();
     QCOMPARE(modal.seen().size(), 1);
-    QCOMPARE(session.log.of("error").size(), 1);
-    QVERIFY(session.log.of("error")[0].startsWith("Cannot remove the main file"));
-    QCOMPARE(entries(session.page), QStringList{"main.kos"});
-    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), kMain);
+    QCOMPARE(session.log.of("error"), QStringList{reason});
+    QCOMPARE(entries(session.page), (QStringList{"main.kos", "board.kbsp"}));
+    QCOMPARE(selector(session.page)->currentText(), entry);
+    QCOMPARE(editor(session.page)->toPlainText(), shown);
     QVERIFY(!editor(session.page)->isReadOnly());
     QVERIFY(!session.page.project()->isModified());
+    QCOMPARE(session.page.project()->bsp(), QString("board.kbsp"));
+    QVERIFY(formChild<QWidget>(session.page, "projectBspButton")->isEnabled());
 }
 
 void ProjectPageTest::temporaryFiles()
