@@ -32,25 +32,52 @@ bool first_start = true;
 
 const char LanguageKey[] = "UI/Language";
 
-void firstPass(QApplication &app)
+const QCommandLineOption resetOption(QStringLiteral("reset"), QStringLiteral("Reset all settings to their default value."));
+const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
+                                    QStringLiteral("Set UI language to <lang>."), QStringLiteral("lang"));
+const QCommandLineOption dfuOption({QStringLiteral("d"), QStringLiteral("dfu")}, QStringLiteral("Run in DFU mode."));
+
+void setIdentity()
 {
-    first_start = false;
+    QCoreApplication::setOrganizationName(QLatin1String(KolmOrganization));
+    QCoreApplication::setApplicationName(QStringLiteral("KolmIDE"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.2.1"));
+}
+
+void addOptions()
+{
     parser.addVersionOption();
     parser.addHelpOption();
     parser.setApplicationDescription(QStringLiteral("Halvane Kolm Integrated Development Environment."));
     ThemeDetector::addOptions(parser);
-    const QCommandLineOption reset(QStringLiteral("reset"), QStringLiteral("Reset all settings to their default value."));
-    const QCommandLineOption lang({QStringLiteral("l"), QStringLiteral("lang")},
-                                  QStringLiteral("Set UI language to <lang>."), QStringLiteral("lang"));
-    const QCommandLineOption dfu({QStringLiteral("d"), QStringLiteral("dfu")}, QStringLiteral("Run in DFU mode."));
-    parser.addOption(reset);
-    parser.addOption(lang);
-    parser.addOption(dfu);
+    parser.addOption(resetOption);
+    parser.addOption(langOption);
+    parser.addOption(dfuOption);
+}
+
+// --help and --version print and end the process before the GUI
+// application exists, so they answer without a display (over ssh, say).
+// Anything else, errors included, waits for the GUI application, which
+// takes its own options (-platform) out of the command line first.
+void answerWithoutDisplay(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments) || (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))))
+        return;
+    QCoreApplication app(argc, argv);
+    setIdentity();
+    parser.process(app);
+}
+
+void firstPass(QApplication &app)
+{
     parser.process(app);
 
     QSettings settings;
     bool cleared = false;
-    if (parser.isSet(reset)
+    if (parser.isSet(resetOption)
         && QMessageBox::question(nullptr, QStringLiteral("Reset settings"),
                                  QStringLiteral("Are you sure you want to reset <b>all</b> settings?<br>"
                                                 "This operation cannot be undone!"),
@@ -63,8 +90,8 @@ void firstPass(QApplication &app)
         cleared = true;
     }
     if (!cleared) {
-        if (parser.isSet(lang))
-            settings.setValue(QLatin1String(LanguageKey), parser.value(lang));
+        if (parser.isSet(langOption))
+            settings.setValue(QLatin1String(LanguageKey), parser.value(langOption));
         else if (!settings.contains(QLatin1String(LanguageKey)))
             settings.setValue(QLatin1String(LanguageKey), QLocale::system().name());
     }
@@ -76,14 +103,19 @@ void firstPass(QApplication &app)
 
 int app_runner(int argc, char **argv, QString &transport, QString &product)
 {
+    // The options are added once; the first pass reads them.
+    const bool readsCommandLine = first_start;
+    if (readsCommandLine) {
+        first_start = false;
+        addOptions();
+        answerWithoutDisplay(argc, argv);
+    }
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     auto *app = new QApplication(argc, argv);
     initIdeResources();
     initBuiltinBoardPackages();
     initLanguageCatalogues();
-    QCoreApplication::setOrganizationName(QLatin1String(KolmOrganization));
-    QCoreApplication::setApplicationName(QStringLiteral("KolmIDE"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.2.1"));
+    setIdentity();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kolmide.ico")));
 
     auto *guard = new SingleAppHandler(app);
@@ -101,7 +133,7 @@ int app_runner(int argc, char **argv, QString &transport, QString &product)
         QMaterialIcon::instance()->init();
         ThemeDetector::reinit();
     }
-    if (first_start)
+    if (readsCommandLine)
         firstPass(*app);
     installTitleRoomStyle();
 

@@ -1,4 +1,5 @@
 #include "qlang.h"
+#include "qlang_list.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,9 +38,7 @@ namespace QLANG {
 QList<QTranslator *> installLanguage(QCoreApplication *app, QSettings *store, const QString &directory)
 {
     QList<QTranslator *> installed;
-    QString lang = languageSetting(store);
-    if (lang.isEmpty())
-        lang = QLocale::system().name();
+    const QString lang = localeInForce(languageSetting(store));
 
     auto *toolkit = new QTranslator;
     install(app, toolkit,

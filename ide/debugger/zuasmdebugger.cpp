@@ -51,8 +51,16 @@ ZuASMDebugger::ZuASMDebugger(QWidget *parent)
 
     buildFlagsTree();
     ui->runtimeTree->setModel(m_flagsModel);
+    // Both columns as wide as their texts: a long value scrolls sideways
+    // instead of being cut, and the titles sit at the columns' left edges,
+    // where a narrow view shows them whole.
     ui->runtimeTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->runtimeTree->header()->setStretchLastSection(true);
+    ui->runtimeTree->header()->setStretchLastSection(false);
+    ui->runtimeTree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The two group rows hold no value: their names span the row, so the
+    // name column is as wide as the flags' names and leaves the values room.
+    for (int row = 0; row < m_flagsModel->rowCount(); ++row)
+        ui->runtimeTree->setFirstColumnSpanned(row, QModelIndex(), true);
 
     readSettings();
 }

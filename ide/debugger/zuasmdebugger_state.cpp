@@ -26,22 +26,23 @@ struct FlagBit {
 };
 const FlagBit kFlagBits[] = {{SegvRow, 0x100}, {HaltRow, 0x800}, {AckRow, 0x1000}, {CryptRow, 0x2000}};
 
+// The machine's error codes, in the page's translation context.
 const char *errorText(tvar code)
 {
     static const char *const texts[] = {
-        "no error",
-        "invalid size",
-        "invalid BOM",
-        "invalid bytecode header",
-        "unsupported language revision",
-        "invalid vtable",
-        "corrupted vtable data",
-        "stack overflow",
-        "stack corruption",
-        "end of file",
-        "segmentation fault",
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "no error"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "invalid size"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "invalid BOM"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "invalid bytecode header"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "unsupported language revision"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "invalid vtable"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "corrupted vtable data"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "stack overflow"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "stack corruption"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "end of file"),
+        QT_TRANSLATE_NOOP("ZuASMDebugger", "segmentation fault"),
     };
-    return code < sizeof texts / sizeof *texts ? texts[code] : "unknown code";
+    return code < sizeof texts / sizeof *texts ? texts[code] : QT_TRANSLATE_NOOP("ZuASMDebugger", "unknown code");
 }
 
 QString registerName(int index)
@@ -155,7 +156,7 @@ void ZuASMDebugger::updateISR(tvar isr)
 
 void ZuASMDebugger::updateInfo()
 {
-    m_vmFlagsItem->child(ErrorRow, 1)->setText(QLatin1String(errorText(m_flags & 0xFF)));
+    m_vmFlagsItem->child(ErrorRow, 1)->setText(tr(errorText(m_flags & 0xFF)));
     for (const FlagBit &bit : kFlagBits) {
         QStandardItem *value = m_vmFlagsItem->child(bit.row, 1);
         const bool on = (m_flags & bit.mask) != 0;

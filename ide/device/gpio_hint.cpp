@@ -6,12 +6,6 @@
 
 namespace {
 
-// The table's texts belong to the main window, which shows them.
-QString trWindow(const char *text)
-{
-    return QCoreApplication::translate("ZuROVUrazev", text);
-}
-
 QString centered(const QString &text)
 {
     return QStringLiteral("<td align=\"center\">") + text + QStringLiteral("</td>");
@@ -76,9 +70,12 @@ GpioHint parseGpioHint(const QString &text)
         QRegularExpression::anchoredPattern(QStringLiteral("([A-Za-z]+)(\\d+)\\-(\\d+)")));
 
     GpioHint hint;
-    hint.table = QStringLiteral("<br>") + trWindow("GPIO Mapping") + QStringLiteral(":<br><br><table><tr><th>")
-                 + trWindow("Number") + QStringLiteral("</th><th>") + trWindow("Pin")
-                 + QStringLiteral("</th><th>") + trWindow("Label") + QStringLiteral("</th></tr>");
+    // The table's texts belong to the main window, which shows them.
+    hint.table = QStringLiteral("<br>") + QCoreApplication::translate("ZuROVUrazev", "GPIO Mapping")
+                 + QStringLiteral(":<br><br><table><tr><th>") + QCoreApplication::translate("ZuROVUrazev", "Number")
+                 + QStringLiteral("</th><th>") + QCoreApplication::translate("ZuROVUrazev", "Pin")
+                 + QStringLiteral("</th><th>") + QCoreApplication::translate("ZuROVUrazev", "Label")
+                 + QStringLiteral("</th></tr>");
 
     const QStringList entries = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (int i = 0; i < entries.size(); ++i) {

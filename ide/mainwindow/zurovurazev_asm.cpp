@@ -4,6 +4,7 @@
 
 #include "zurovurazev.h"
 
+#include "count_text.h"
 #include "kolmprojectwindow.h"
 #include "ui_zurovurazev.h"
 #include "zuasmdebugger.h"
@@ -118,7 +119,8 @@ void ZuROVUrazev::processAsmState(unsigned short sub, const unsigned char *data,
             ui->projectPage->flashLimit = device.scriptSpace;
             ui->projectPage->ramLimit = ram;
             if (device.imageSize > 0) {
-                logInfo(tr("The device script occupies %n bytes", nullptr, int(device.imageSize)));
+                logInfo(withCount(tr("The device script occupies %n bytes", nullptr, pluralStandIn(device.imageSize)),
+                                  device.imageSize));
                 request(next, CmdAsmStatus, StatusWord);
                 return;
             }

@@ -50,3 +50,14 @@ void QLANG::setupLangCombo(QSettings &settings, QComboBox *combo)
     const int index = combo->findText(entryText(QLocale(stored)), Qt::MatchExactly | Qt::MatchCaseSensitive);
     combo->setCurrentIndex(index < 0 ? 0 : index);
 }
+
+QString QLANG::localeInForce(const QString &setting)
+{
+    return setting.isEmpty() ? QLocale::system().name() : setting;
+}
+
+QLocale::Language QLANG::languageInForce(const QString &setting)
+{
+    const QLocale::Language language = QLocale(localeInForce(setting)).language();
+    return language == QLocale::C ? QLocale::English : language;
+}

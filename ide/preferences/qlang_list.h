@@ -29,6 +29,14 @@ QList<QLocale> availableLanguages();
 // the value is empty or names no language on offer.
 void setupLangCombo(QSettings &settings, QComboBox *combo);
 
+// The locale that a value of "UI/Language" puts in force at start-up: the
+// value itself, or the system locale's name for the empty value.
+QString localeInForce(const QString &setting);
+
+// The language of localeInForce(setting). The C locale, which has no
+// catalogue, shows the program's own texts: English.
+QLocale::Language languageInForce(const QString &setting);
+
 } // namespace QLANG
 
 #endif

@@ -119,11 +119,13 @@ void ZuASMPreferences::writeSettings()
         QPixmapCache::clear();
     settings.setValue(editorThemeKey, theme);
 
-    // Only a change away from a stored language is announced.
+    // Only a choice that changes the language in force is announced: "System"
+    // and the system locale's name stored at the first start are the same
+    // language.
     const QString language = selectedLanguage();
     const QString stored = settings.value(languageKey, QString()).toString();
     settings.setValue(languageKey, language);
-    if (!stored.isEmpty() && stored != language)
+    if (QLANG::languageInForce(stored) != QLANG::languageInForce(language))
         showLanguageWarning();
 }
 

@@ -5,6 +5,7 @@
 #include "ui_kolmprojectwindow.h"
 
 #include "console_printer.h"
+#include "count_text.h"
 #include "kolm_gen_context.h"
 #include "kolmproject.h"
 #include "lexer.h"
@@ -207,24 +208,32 @@ bool KolmProjectWindow::reportSize(uint32_t text, uint32_t data, uint32_t bss, i
     const uint32_t total = uint32_t(uploadable);
     bool fits = true;
     if (ramLimit != 0 && bss > ramLimit) {
-        emit error(tr("Section `.bss' will not fit in region `RAM' (overflowed %1 by %2 bytes)")
-                       .arg(ramLimit)
-                       .arg(bss - ramLimit));
+        const uint32_t over = bss - ramLimit;
+        emit error(withCount(tr("Section `.bss' will not fit in region `RAM' (overflowed %1 by %n bytes)", nullptr,
+                                pluralStandIn(over)),
+                             over)
+                       .arg(ramLimit));
         fits = false;
     }
     if (flashLimit != 0 && total > flashLimit) {
-        emit error(tr("Binary file will not fit in region `FLASH' (overflowed %1 by %2 bytes)")
-                       .arg(flashLimit)
-                       .arg(total - flashLimit));
+        const uint32_t over = total - flashLimit;
+        emit error(withCount(tr("Binary file will not fit in region `FLASH' (overflowed %1 by %n bytes)", nullptr,
+                                pluralStandIn(over)),
+                             over)
+                       .arg(flashLimit));
         fits = false;
     }
     if (!fits)
         return false;
     const QString separator = QStringLiteral(". ");
-    const QString bssText = ramLimit != 0 ? tr("BSS %1 (of %2) bytes").arg(bss).arg(ramLimit)
-                                          : tr("BSS %1 bytes").arg(bss);
-    const QString totalText = flashLimit != 0 ? tr("Total %1 (of %2) bytes").arg(total).arg(flashLimit)
-                                              : tr("Total %1 bytes").arg(total);
+    const QString bssText =
+        ramLimit != 0
+            ? withCount(tr("BSS %1 (of %n) bytes", nullptr, pluralStandIn(ramLimit)), ramLimit).arg(bss)
+            : withCount(tr("BSS %n bytes", nullptr, pluralStandIn(bss)), bss);
+    const QString totalText =
+        flashLimit != 0
+            ? withCount(tr("Total %1 (of %n) bytes", nullptr, pluralStandIn(flashLimit)), flashLimit).arg(total)
+            : withCount(tr("Total %n bytes", nullptr, pluralStandIn(total)), total);
     emit information(tr("Compilation finished") + separator + tr("Text %1 / Data %2 / ").arg(text).arg(data)
                      + bssText + separator + totalText);
     return true;

@@ -866,30 +866,6 @@ Error: %2</source>
         <translation>Невозможно записать в %1</translation>
     </message>
     <message>
-        <source>Section `.bss&apos; will not fit in region `RAM&apos; (overflowed %1 by %2 bytes)</source>
-        <translation>Секция `.bss&apos; не помещается в область `RAM&apos; (переполнение %1 на %2 байт)</translation>
-    </message>
-    <message>
-        <source>Binary file will not fit in region `FLASH&apos; (overflowed %1 by %2 bytes)</source>
-        <translation>Двоичный файл не помещается в область `FLASH&apos; (переполнение %1 на %2 байт)</translation>
-    </message>
-    <message>
-        <source>BSS %1 (of %2) bytes</source>
-        <translation>BSS %1 (из %2) байт</translation>
-    </message>
-    <message>
-        <source>BSS %1 bytes</source>
-        <translation>BSS %1 байт</translation>
-    </message>
-    <message>
-        <source>Total %1 (of %2) bytes</source>
-        <translation>Всего %1 (из %2) байт</translation>
-    </message>
-    <message>
-        <source>Total %1 bytes</source>
-        <translation>Всего %1 байт</translation>
-    </message>
-    <message>
         <source>Compilation finished</source>
         <translation>Компиляция завершена</translation>
     </message>
@@ -932,6 +908,54 @@ Error: %2</source>
     <message>
         <source>Configure</source>
         <translation>Настроить</translation>
+    </message>
+    <message numerus="yes">
+        <source>Section `.bss&apos; will not fit in region `RAM&apos; (overflowed %1 by %n bytes)</source>
+        <translation>
+            <numerusform>Секция `.bss&apos; не помещается в область `RAM&apos; (переполнение %1 на %n байт)</numerusform>
+            <numerusform>Секция `.bss&apos; не помещается в область `RAM&apos; (переполнение %1 на %n байта)</numerusform>
+            <numerusform>Секция `.bss&apos; не помещается в область `RAM&apos; (переполнение %1 на %n байт)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Binary file will not fit in region `FLASH&apos; (overflowed %1 by %n bytes)</source>
+        <translation>
+            <numerusform>Двоичный файл не помещается в область `FLASH&apos; (переполнение %1 на %n байт)</numerusform>
+            <numerusform>Двоичный файл не помещается в область `FLASH&apos; (переполнение %1 на %n байта)</numerusform>
+            <numerusform>Двоичный файл не помещается в область `FLASH&apos; (переполнение %1 на %n байт)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>BSS %1 (of %n) bytes</source>
+        <translation>
+            <numerusform>BSS %1 (из %n байта)</numerusform>
+            <numerusform>BSS %1 (из %n байт)</numerusform>
+            <numerusform>BSS %1 (из %n байт)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>BSS %n bytes</source>
+        <translation>
+            <numerusform>BSS %n байт</numerusform>
+            <numerusform>BSS %n байта</numerusform>
+            <numerusform>BSS %n байт</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Total %1 (of %n) bytes</source>
+        <translation>
+            <numerusform>Всего %1 (из %n байта)</numerusform>
+            <numerusform>Всего %1 (из %n байт)</numerusform>
+            <numerusform>Всего %1 (из %n байт)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Total %n bytes</source>
+        <translation>
+            <numerusform>Всего %n байт</numerusform>
+            <numerusform>Всего %n байта</numerusform>
+            <numerusform>Всего %n байт</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1450,7 +1474,7 @@ Example:
     </message>
     <message>
         <source>Segv</source>
-        <translation>Segv</translation>
+        <translation>Нарушение памяти</translation>
     </message>
     <message>
         <source>Halt</source>
@@ -1458,7 +1482,7 @@ Example:
     </message>
     <message>
         <source>Ack</source>
-        <translation>Ack</translation>
+        <translation>Подтверждение</translation>
     </message>
     <message>
         <source>Crypt</source>
@@ -1479,6 +1503,54 @@ Example:
     <message>
         <source>off</source>
         <translation>выкл</translation>
+    </message>
+    <message>
+        <source>no error</source>
+        <translation>нет ошибки</translation>
+    </message>
+    <message>
+        <source>invalid size</source>
+        <translation>неверный размер</translation>
+    </message>
+    <message>
+        <source>invalid BOM</source>
+        <translation>неверная метка порядка байтов</translation>
+    </message>
+    <message>
+        <source>invalid bytecode header</source>
+        <translation>неверный заголовок байт-кода</translation>
+    </message>
+    <message>
+        <source>unsupported language revision</source>
+        <translation>неподдерживаемая версия языка</translation>
+    </message>
+    <message>
+        <source>invalid vtable</source>
+        <translation>неверная таблица функций</translation>
+    </message>
+    <message>
+        <source>corrupted vtable data</source>
+        <translation>повреждены данные таблицы функций</translation>
+    </message>
+    <message>
+        <source>stack overflow</source>
+        <translation>переполнение стека</translation>
+    </message>
+    <message>
+        <source>stack corruption</source>
+        <translation>повреждение стека</translation>
+    </message>
+    <message>
+        <source>end of file</source>
+        <translation>конец файла</translation>
+    </message>
+    <message>
+        <source>segmentation fault</source>
+        <translation>ошибка сегментации</translation>
+    </message>
+    <message>
+        <source>unknown code</source>
+        <translation>неизвестный код</translation>
     </message>
 </context>
 <context>
@@ -2945,10 +3017,6 @@ Further communication may misbehave</source>
         <translation>Устройство использует конфигурацию версии %1</translation>
     </message>
     <message>
-        <source>Device Confguration</source>
-        <translation type="vanished">Конфигурация устройства</translation>
-    </message>
-    <message>
         <source>Cannot configure this device - device config version %1 is unknown</source>
         <translation>Невозможно настроить это устройство: версия конфигурации устройства %1 неизвестна</translation>
     </message>
@@ -3213,6 +3281,22 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
     <message>
         <source>Import refused - %1 would be written through the link %2, which leads outside the target folder</source>
         <translation>Импорт отклонён: %1 был бы записан через ссылку %2, которая ведёт за пределы целевого каталога</translation>
+    </message>
+    <message>
+        <source>GPIO Mapping</source>
+        <translation>Назначение выводов GPIO</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Номер</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Вывод</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Метка</translation>
     </message>
 </context>
 <context>

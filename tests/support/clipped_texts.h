@@ -2,14 +2,15 @@
 #define KOLM_TEST_CLIPPED_TEXTS_H
 
 // The texts of a window that do not show whole: labels, buttons, check
-// boxes, group box titles and tabs narrower than the width their text asks
-// for. For pictures of a window in a language whose texts are longer than
+// boxes, group box titles, tabs and column titles narrower than the width
+// their text asks for, or running over the edge of their view. For pictures of a window in a language whose texts are longer than
 // the English ones.
 //
 //     QVERIFY2(clippedTexts(dialog).isEmpty(), qPrintable(clippedTexts(dialog).join('\n')));
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStringList>
 #include <QStyle>
@@ -26,6 +27,37 @@ inline QString describe(const QWidget *w, const QString &text, int width, int wa
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
         .arg(width)
         .arg(wanted);
+}
+
+// The column titles of a horizontal header that show cut: a section
+// narrower than its title, or a title that runs over the header's right
+// edge (a title wholly beyond it is scrolled away, not cut).
+inline QStringList clippedColumnTitles(const QHeaderView *header)
+{
+    QStringList found;
+    const QAbstractItemModel *model = header->model();
+    if (header->orientation() != Qt::Horizontal || !model)
+        return found;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const QString title = model->headerData(section, Qt::Horizontal).toString();
+        if (title.isEmpty())
+            continue;
+        const int textWidth = header->fontMetrics().horizontalAdvance(title);
+        const int wanted = textWidth + 2 * margin;
+        const int left = header->sectionViewportPosition(section);
+        const int size = header->sectionSize(section);
+        const Qt::Alignment align = header->defaultAlignment();
+        const int textLeft = align & Qt::AlignLeft ? left + margin
+                             : align & Qt::AlignRight ? left + size - margin - textWidth
+                                                      : left + (size - textWidth) / 2;
+        const bool overEdge = textLeft < header->width() && textLeft + textWidth > header->width();
+        if (size < wanted || overEdge)
+            found << describe(header, title, qMin(size, header->width() - left), wanted);
+    }
+    return found;
 }
 
 inline bool showsText(const QAbstractButton *button)
@@ -71,6 +103,8 @@ inline QStringList clippedTexts(const QWidget &root)
             const int room = qMin(title.width(), box->width() - title.left());
             if (room < wanted)
                 found << describe(w, box->title(), room, wanted);
+        } else if (const auto *header = qobject_cast<const QHeaderView *>(w)) {
+            found << clippedColumnTitles(header);
         } else if (const auto *tabs = qobject_cast<const QTabBar *>(w)) {
             // The room a tab asks for: its text, its icon and the style's
             // spacing, as the tab bar measures a tab.

@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -49,6 +51,33 @@ bool portFree(int port)
     return free;
 }
 
+// No display and no platform plug-in named for the life of the object, as
+// over ssh; the variables are restored after.
+class WithoutDisplay {
+public:
+    WithoutDisplay()
+    {
+        for (const char *name : Names) {
+            m_saved << (qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+            m_set << qEnvironmentVariableIsSet(name);
+            qunsetenv(name);
+        }
+    }
+    ~WithoutDisplay()
+    {
+        for (int i = 0; i < int(std::size(Names)); ++i)
+            if (m_set.at(i))
+                qputenv(Names[i], m_saved.at(i));
+    }
+    WithoutDisplay(const WithoutDisplay &) = delete;
+    WithoutDisplay &operator=(const WithoutDisplay &) = delete;
+
+private:
+    static constexpr const char *Names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    QList<QByteArray> m_saved;
+    QList<bool> m_set;
+};
+
 std::vector<std::string> stdStrings(const QStringList &list)
 {
     std::vector<std::string> strings;
@@ -64,7 +93,9 @@ class KolmideProcessTest : public QObject {
 
 private slots:
     void init();
+    void version_data();
     void version();
+    void help_data();
     void help();
     void language_data();
     void language();
@@ -103,18 +134,48 @@ ChildResult KolmideProcessTest::runDriver(const QByteArray &name, std::vector<st
     return driver.wait(WaitMs);
 }
 
+namespace {
+
+// The rows of the tests of options that answer without a window.
+void addDisplayRows()
+{
+    QTest::addColumn<bool>("display");
+    QTest::newRow("offscreen platform") << true;
+    QTest::newRow("no display") << false;
+}
+
+ChildResult runWithOption(const char *option)
+{
+    QFETCH(bool, display);
+    std::unique_ptr<WithoutDisplay> without;
+    if (!display)
+        without = std::make_unique<WithoutDisplay>();
+    ChildProcess kolmide({KOLMIDE_PROGRAM, option});
+    return kolmide.wait(WaitMs);
+}
+
+} // namespace
+
+void KolmideProcessTest::version_data()
+{
+    addDisplayRows();
+}
+
 void KolmideProcessTest::version()
 {
-    ChildProcess kolmide({KOLMIDE_PROGRAM, "--version"});
-    const ChildResult r = kolmide.wait(WaitMs);
+    const ChildResult r = runWithOption("--version");
     QCOMPARE(r.status, 0);
     QCOMPARE(QString::fromStdString(r.out), QStringLiteral("KolmIDE 0.2.1\n"));
 }
 
+void KolmideProcessTest::help_data()
+{
+    addDisplayRows();
+}
+
 void KolmideProcessTest::help()
 {
-    ChildProcess kolmide({KOLMIDE_PROGRAM, "--help"});
-    const ChildResult r = kolmide.wait(WaitMs);
+    const ChildResult r = runWithOption("--help");
     QCOMPARE(r.status, 0);
     const QString out = QString::fromStdString(r.out);
     QVERIFY(out.contains(QStringLiteral("Halvane Kolm Integrated Development Environment.")));
@@ -209,14 +270,11 @@ void KolmideProcessTest::restartKeepsWindowSettings_data()
 void KolmideProcessTest::restartKeepsWindowSettings()
 {
     QFETCH(QStringList, args);
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (args.contains(QStringLiteral("-platform"))) {
-        qunsetenv("QT_QPA_PLATFORM");
-        qunsetenv("DISPLAY");
-        qunsetenv("WAYLAND_DISPLAY");
-    }
+    std::unique_ptr<WithoutDisplay> without;
+    if (args.contains(QStringLiteral("-platform")))
+        without = std::make_unique<WithoutDisplay>();
     const ChildResult r = runDriver("restart", stdStrings(args));
-    qputenv("QT_QPA_PLATFORM", platform);
+    without.reset();
     QCOMPARE(r.status, 0);
     const QString out = QString::fromStdString(r.out);
     QVERIFY2(out.contains(QStringLiteral("pass 1 ends: 254\n")), qPrintable(out));

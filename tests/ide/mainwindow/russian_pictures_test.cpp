@@ -1,7 +1,8 @@
 // The interface in Russian as `kolmide --lang ru_RU` shows it, with Qt's own
 // catalogue beside the program's: the main window on a project, connected
-// to its local emulator (Device page, status bar, log lines, a device error
-// box), its debugger, console and chat pages, the preferences, new project
+// to its local emulator (Device page with the device's GPIO table, status
+// bar, log lines, a device error box), its debugger page with a machine
+// error, console and chat pages, the preferences, new project
 // and project configuration dialogs and the firmware updater. Every text
 // shows whole; the pictures are kept in artefacts/ru/ for a person to look
 // at.
@@ -10,6 +11,7 @@
 
 #include "clipped_texts.h"
 #include "emulator_entry.h"
+#include "form_child.h"
 #include "free_port.h"
 #include "hiddfu.h"
 #include "ide_resources.h"
@@ -25,16 +27,21 @@
 #include "titleroomstyle.h"
 #include "ui_zurovurazev.h"
 #include "v1_cc1101_v1.h"
+#include "zuasmdebugger.h"
 #include "zuplcconfigv1widget.h"
 
 #include <QDir>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <memory>
 
@@ -67,6 +74,38 @@ QStringList notRussian(const QStringList &lines)
         if (!line.trimmed().isEmpty() && !russian(line))
             found << line;
     return found;
+}
+
+// The words of `text` in Latin letters other than names and numbers:
+// register, pin, port and transport names are capitals and digits
+// ("%EAX", "PA0", "IO1", "TCP", an address "C13Ah"), hexadecimal numbers
+// hold a digit.
+QStringList latinWords(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[%\\w]+(?:[.:-][%\\w]+)*"));
+    static const QRegularExpression name(QStringLiteral("^%?[A-Z0-9_]+h?$|^(?=.*\\d)[0-9a-fA-F.:-]+$"));
+    QStringList found;
+    auto words = word.globalMatch(text);
+    while (words.hasNext()) {
+        const QString w = words.next().captured();
+        if (w.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && !name.match(w).hasMatch())
+            found << w;
+    }
+    return found;
+}
+
+// Every text of the items of `model` and its column titles.
+QString modelTexts(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    QString texts;
+    for (int column = 0; !parent.isValid() && column < model.columnCount(); ++column)
+        texts += model.headerData(column, Qt::Horizontal).toString() + QLatin1Char('\n');
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        for (int column = 0; column < model.columnCount(parent); ++column)
+            texts += model.index(row, column, parent).data().toString() + QLatin1Char('\n');
+        texts += modelTexts(model, model.index(row, 0, parent));
+    }
+    return texts;
 }
 
 } // namespace
@@ -161,6 +200,15 @@ void RussianPicturesTest::windowOnTheEmulator()
     QVERIFY(m_window->project_waitCompiled());
     m_window->pagesel_clicked(ZuROVUrazev::T_Script);
     keep(*m_window, QStringLiteral("project_page"));
+    // The build report's counts in their Russian forms: room of 1001 bytes
+    // reads "из 1001 байта", of 1002 "из 1002 байт" (the device's limits
+    // come later).
+    m_window->ui->projectPage->flashLimit = 1001;
+    m_window->ui->projectPage->ramLimit = 1002;
+    QVERIFY(m_window->project_waitCompiled());
+    const QString report = logText();
+    QVERIFY2(report.contains(QStringLiteral(" (из 1002 байт). Всего ")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral(" (из 1001 байта)")), qPrintable(report));
 
     // Connected to the emulator: the status bar and every log line in
     // Russian.
@@ -186,6 +234,15 @@ void RussianPicturesTest::windowOnTheEmulator()
 
     m_window->pagesel_clicked(ZuROVUrazev::T_Config);
     keep(*m_window, QStringLiteral("device_page"));
+    // The device information with the emulator's GPIO table: Russian but
+    // for the names and the device's own firmware text.
+    QVERIFY(!m_window->device.gpioMap.isEmpty());
+    const QString deviceInfo =
+        m_window->ui->deviceInfoBrowser->toPlainText().remove(m_window->device.firmware);
+    QVERIFY2(latinWords(deviceInfo).isEmpty(), qPrintable(latinWords(deviceInfo).join(' ')));
+    QScrollBar *infoScroll = m_window->ui->deviceInfoBrowser->verticalScrollBar();
+    infoScroll->setValue(infoScroll->maximum());
+    keep(*m_window, QStringLiteral("device_page_gpio"));
 
     // A device error box, with Qt's button.
     {
@@ -237,6 +294,20 @@ void RussianPicturesTest::windowOnTheEmulator()
     }
     m_window->pagesel_clicked(ZuROVUrazev::T_Debug);
     keep(*m_window, QStringLiteral("debugger_page"));
+
+    // The machine reports a stack overflow: its flags in Russian, every
+    // column title whole.
+    {
+        ZuASMDebugger *page = m_window->ui->zudbgPage;
+        auto *flags = formChild<QTreeView>(*page, QStringLiteral("runtimeTree"));
+        page->updateFlags(0x07);
+        flags->expandAll();
+        QCoreApplication::processEvents();
+        keep(*m_window, QStringLiteral("debugger_vm_error"));
+        const QString texts = modelTexts(*flags->model());
+        QVERIFY2(texts.contains(QStringLiteral("переполнение стека")), qPrintable(texts));
+        QVERIFY2(latinWords(texts).isEmpty(), qPrintable(latinWords(texts).join(' ')));
+    }
 
     // The dialogs, as the window opens them.
     {

@@ -207,6 +207,9 @@ void ZuROVUrazevAsmTest::scriptChainEnd_data()
                                    << "The device script occupies 100 bytes";
     QTest::newRow("short status word") << 100u << QByteArray("\x00\x08\x00", 3) << running
                                        << QStringList{"20/1", "24/0", "20/0"} << "The device script occupies 100 bytes";
+    // A size beyond an int is shown as the device gave it.
+    QTest::newRow("largest script size") << 0xFFFFFFFFu << words({0}) << running << QStringList{"20/1", "24/0", "20/0"}
+                                         << "The device script occupies 4294967295 bytes";
 }
 
 void ZuROVUrazevAsmTest::scriptChainEnd()

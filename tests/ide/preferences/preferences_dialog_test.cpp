@@ -424,12 +424,16 @@ private slots:
             changeEverything(*window);
             formChild<QDialogButtonBox>(*window, "buttonBox")->button(QDialogButtonBox::Ok)->click();
         });
+        // Russian in place of the system's language: the restart warning.
+        modal.press(QMessageBox::Ok);
         ZuASMPreferences dialog;
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(stored("Poll"), QStringLiteral("1000"));
         QCOMPARE(stored("DbgToMain"), QStringLiteral("false"));
         QCOMPARE(stored("Editor/TabWidth"), QStringLiteral("2"));
         QCOMPARE(stored(languageKey), QStringLiteral("ru_RU"));
+        QVERIFY(modal.waitSeen(2));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(modal.unanswered(), 0);
     }
 
@@ -443,9 +447,14 @@ private slots:
         const QString system = QStringLiteral("System");
         const QString english = QStringLiteral("English (United States)");
         const QString russian = QStringLiteral("Russian (Russia)");
+        // The test runs under the C locale, which has no catalogue: the
+        // system's language is the program's own, English. A warning tells of
+        // a change of the language in force.
         QTest::newRow("absent, unchanged") << QVariant() << system << -1 << false << "";
-        QTest::newRow("absent, Russian chosen") << QVariant() << system << 2 << false << "ru_RU";
+        QTest::newRow("first start's system locale, unchanged") << QVariant("C") << system << -1 << false << "";
+        QTest::newRow("absent, Russian chosen") << QVariant() << system << 2 << true << "ru_RU";
         QTest::newRow("empty, English chosen") << QVariant("") << system << 1 << false << "en_US";
+        QTest::newRow("en_US, System chosen") << QVariant("en_US") << english << 0 << false << "";
         QTest::newRow("ru_RU, unchanged") << QVariant("ru_RU") << russian << -1 << false << "ru_RU";
         QTest::newRow("ru_RU, System chosen") << QVariant("ru_RU") << russian << 0 << true << "";
         QTest::newRow("en_US, unchanged") << QVariant("en_US") << english << -1 << false << "en_US";
