@@ -37,6 +37,7 @@ class KolmDisassembler;
 class KolmProject;
 class KolmLocalDebugger;
 class QLabel;
+class QLineEdit;
 class QProgressDialog;
 class QRegularExpressionValidator;
 class QStatusLabel;
@@ -425,6 +426,9 @@ private:
     void halApiReinit();
     // Console sends: header and head of an MC command or a HAL operation,
     // the check of the HAL data field, and the send itself (logged).
+    // consoleBytes gives a data field's bytes, or logs why they cannot go
+    // out (a character without a code in text mode) and gives false.
+    bool consoleBytes(const QLineEdit *field, bool hex, QByteArray *bytes);
     void prepareMcPacket(ZuHalPacket &packet);
     void prepareHalPacket(ZuHalPacket &packet, unsigned char op);
     bool validateHalParams(QPushButton *button);
