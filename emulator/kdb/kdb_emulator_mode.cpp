@@ -14,18 +14,16 @@ constexpr uint32_t kWarning = KOLM_LOG_EMU | KOLM_LOG_WARNING;
 
 } // namespace
 
-void kdb_emulator_mode(int port)
+bool kdb_emulator_mode(int port)
 {
     emu_link_init();
     kolm_hal_set_pc_tx(asm_pc_tx);
-    if (!gdbserver.start(port)) {
-        KOLM_VM.flags |= KOLM_FLAG_SEGV;
-        return;
-    }
+    if (!gdbserver.start(port))
+        return false;
     for (;;) {
         if (const uint32_t signals = SignalHandler::instance().getSignals()) {
             asm_debug(kWarning, "signal(s) %x received - abort", signals);
-            return;
+            return true;
         }
         if (!gdbserver.connected()) {
             // A client that connects finds a halted machine.
@@ -33,7 +31,7 @@ void kdb_emulator_mode(int port)
             bool accepted = false;
             if (!kdb_wait_client(&accepted)) {
                 KOLM_VM.flags |= KOLM_FLAG_SEGV;
-                return;
+                return true;
             }
             if (accepted)
                 emu_link_reset();

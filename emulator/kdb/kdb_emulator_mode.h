@@ -4,7 +4,8 @@
 // The emulator mode of halvane-kdb: answers device packets of one TCP client
 // on the port as a controller would, and runs the script at full speed
 // between network events. Returns on a signal or a failing server (then
-// with SEGV set).
-void kdb_emulator_mode(int port);
+// with SEGV set); false at once, having run nothing, when it cannot listen
+// on the port.
+bool kdb_emulator_mode(int port);
 
 #endif

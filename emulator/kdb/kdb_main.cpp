@@ -5,6 +5,7 @@
 #include "kdb_emulator_mode.h"
 #include "kdb_local_run.h"
 #include "kdb_options.h"
+#include "kdb_server.h"
 #include "kdb_text_server.h"
 #include "kolm_dbg.h"
 #include "kolm_disasm.h"
@@ -12,6 +13,7 @@
 #include "signalhandler.h"
 #include "stl_helpers.h"
 
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -27,6 +29,7 @@ constexpr int kExitBadSize = 3;
 constexpr int kExitUnwritable = 4;
 constexpr int kExitInit = 5;
 constexpr int kExitPort = 6;
+constexpr int kExitListen = 7;
 
 // Interrupt and terminate.
 constexpr int kHandledSignals = 0xE;
@@ -185,10 +188,11 @@ int main(int argc, char **argv)
             return kExitPort;
         }
         SignalHandler::init(kHandledSignals);
-        if (parser.isSet("server"))
-            asm_exec_as_machine(port);
-        else
-            kdb_emulator_mode(port);
+        const bool listened = parser.isSet("server") ? asm_exec_as_machine(port) : kdb_emulator_mode(port);
+        if (!listened) {
+            std::cerr << "cannot listen on port " << port << ": " << std::strerror(gdbserver.startError()) << "\n";
+            return kExitListen;
+        }
         kdb_final_report(verbose);
         return checkWritten(*out, outputDescription);
     }

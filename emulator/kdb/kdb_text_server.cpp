@@ -166,13 +166,11 @@ void text_pc_tx(const uint8_t *bytes, uint32_t length)
 
 } // namespace
 
-void asm_exec_as_machine(int port)
+bool asm_exec_as_machine(int port)
 {
     kolm_hal_set_pc_tx(text_pc_tx);
-    if (!gdbserver.start(port)) {
-        KOLM_VM.flags |= KOLM_FLAG_SEGV;
-        return;
-    }
+    if (!gdbserver.start(port))
+        return false;
     bool run = true;
     for (;;) {
         if (const uint32_t signals = SignalHandler::instance().getSignals()) {
@@ -206,4 +204,5 @@ void asm_exec_as_machine(int port)
             break;
     }
     gdbserver.print("Q0x%u,0x%u\n", KOLM_VM.ctx.EAX, KOLM_VM.flags);
+    return true;
 }

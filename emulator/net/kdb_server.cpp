@@ -65,11 +65,14 @@ void KDBServer::dropClient()
 bool KDBServer::start(int port)
 {
     if (m_listen >= 0) {
+        m_startError = EALREADY;
         asm_debug(kWarning, "socket already created");
         return false;
     }
+    m_startError = 0;
     m_listen = socket(AF_INET, SOCK_STREAM, 0);
     if (m_listen < 0) {
+        m_startError = errno;
         asm_debug(kError, "socket creation error");
         return false;
     }
@@ -84,11 +87,13 @@ bool KDBServer::start(int port)
     m_serverAddress.sin_port = htons(uint16_t(port));
     m_serverAddress.sin_addr.s_addr = htonl(INADDR_ANY);
     if (bind(m_listen, reinterpret_cast<sockaddr *>(&m_serverAddress), sizeof m_serverAddress) != 0) {
+        m_startError = errno;
         asm_debug(kError, "socket bind ::%d failed (%d)", port, errno);
         return false;
     }
     asm_debug(kInfo, "bound to ::%d", port);
     if (listen(m_listen, kListenBacklog) != 0) {
+        m_startError = errno;
         asm_debug(kError, "socket listen ::%d failed (%d)", port, errno);
         return false;
     }
@@ -100,6 +105,7 @@ bool KDBServer::start(int port)
     asm_debug(kInfo, "listening at ::%d", m_port);
     const int flags = fcntl(m_listen, F_GETFL, 0);
     if (flags < 0) {
+        m_startError = errno;
         asm_debug(kError, "socket flags query error (%d)", errno);
         return false;
     }

@@ -40,7 +40,8 @@ public:
     KDBServer &operator=(const KDBServer &) = delete;
 
     // Opens the listening socket on the port (non-blocking); port 0 lets
-    // the system choose one, which port() then gives.
+    // the system choose one, which port() then gives. False when it cannot
+    // listen there; startError() tells why.
     bool start(int port);
     // Waits up to timeoutMs for a client and accepts it. False only when
     // the listening socket fails; true with or without a new client.
@@ -72,6 +73,8 @@ public:
     uint32_t queuedCount() const { return m_queueEnd - m_queueStart; }
     // The port listened on; 0 before start().
     int port() const { return m_port; }
+    // Why the last start() failed, as an errno value; 0 when it did not.
+    int startError() const { return m_startError; }
 
     // Closes the client socket, if any, and forgets its received and queued
     // bytes: nothing the client sent is carried out after it was dropped.
@@ -95,6 +98,7 @@ private:
 
     int m_stallTimeoutMs;
     int m_port = 0;
+    int m_startError = 0;
     int m_listen = -1;
     int m_client = -1;
     sockaddr_in m_serverAddress{};

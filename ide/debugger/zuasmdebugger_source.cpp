@@ -62,6 +62,10 @@ void ZuASMDebugger::parseDebugSymbols(const QJsonObject &data)
     m_files.clear();
     m_currentLoc = nullptr;
     m_debugLocs.clear();
+    // A new listing comes from a new build: its files are read as they are
+    // now, even one of the same name that the view shows. The shown text
+    // is reused only within one listing.
+    m_shownFile.clear();
     for (const QJsonValue &file : data.value(QLatin1String("files")).toArray())
         m_files.append(file.toString());
     for (const QJsonValue &element : data.value(QLatin1String("debug_loc")).toArray()) {

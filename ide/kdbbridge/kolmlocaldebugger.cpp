@@ -83,6 +83,11 @@ QProcess *KolmLocalDebugger::process() const
     return m_process;
 }
 
+int KolmLocalDebugger::port() const
+{
+    return m_port;
+}
+
 bool KolmLocalDebugger::checkStart()
 {
     if (m_process->state() != QProcess::NotRunning) {
@@ -103,10 +108,10 @@ void KolmLocalDebugger::start()
     if (!checkStart())
         return;
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    const int port = settings.value(QLatin1String(PortKey), DefaultPort).toInt();
+    m_port = settings.value(QLatin1String(PortKey), DefaultPort).toInt();
     m_process->start(m_program,
                      {QStringLiteral("-e"), QStringLiteral("-l"), QStringLiteral("info"), QStringLiteral("--no-core"),
-                      QStringLiteral("-p"), QString::number(port)},
+                      QStringLiteral("-p"), QString::number(m_port)},
                      QIODevice::ReadWrite);
 }
 

@@ -25,6 +25,9 @@ public:
 
     // For state queries by the owner.
     QProcess *process() const;
+    // The port the emulator was last started on (the setting of that
+    // moment); 0 before the first start.
+    int port() const;
 
 public slots:
     // Starts the emulator unless it runs or is missing; does not wait.
@@ -59,6 +62,7 @@ private:
     QProcess *m_process;
     QString m_stdout;
     QString m_stderr;
+    int m_port = 0;
 };
 
 #endif

@@ -294,20 +294,45 @@ void ZuROVUrazev::stopProgressBar()
     ui->deviceBar->setEnabled(messenger != nullptr);
 }
 
+bool ZuROVUrazev::stopEmulator(QProgressDialog *progress)
+{
+    QPointer<ZuROVUrazev> self(this);
+    QPointer<QProgressDialog> dialog(progress);
+    localDebugger->stop(false);
+    for (int i = 0; i < 100 && localDebugger->process()->state() != QProcess::NotRunning; ++i) {
+        HIDProxy::qSleep(20);
+        if (!self)
+            return false;
+        if (dialog)
+            dialog->setValue(dialog->value() + 1);
+    }
+    return true;
+}
+
 bool ZuROVUrazev::startEmulator(bool withProgress)
 {
-    if (localDebugger->process()->state() == QProcess::Running)
-        return true;
+    const int port = settings.value(QLatin1String(KolmLocalDebugger::PortKey), KolmLocalDebugger::DefaultPort).toInt();
+    QPointer<ZuROVUrazev> self(this);
+    if (localDebugger->process()->state() == QProcess::Running) {
+        if (localDebugger->port() == port)
+            return true;
+        // It listens on the port of an earlier setting, while the
+        // connection goes to the port set now: it moves there. Its end is
+        // asked for, so it is not reported as a failure.
+        disconnect(localDebugger, &KolmLocalDebugger::finished, this, &ZuROVUrazev::emulator_finished);
+        if (!stopEmulator(nullptr) || m_closed)
+            return false;
+        connect(localDebugger, &KolmLocalDebugger::finished, this, &ZuROVUrazev::emulator_finished);
+        if (localDebugger->process()->state() != QProcess::NotRunning)
+            return false;
+    }
     if (!withProgress) {
         localDebugger->start();
         return true;
     }
-    const quint16 port = quint16(settings.value(QLatin1String(KolmLocalDebugger::PortKey),
-                                                KolmLocalDebugger::DefaultPort).toUInt());
-    QPointer<ZuROVUrazev> self(this);
     // Something else on the port would take our connection: the emulator
     // could not listen there.
-    if (emulatorPortAnswers(port) || !self || m_closed)
+    if (emulatorPortAnswers(quint16(port)) || !self || m_closed)
         return false;
 
     QPointer<QProgressDialog> progress = new QProgressDialog(this);
@@ -324,7 +349,7 @@ bool ZuROVUrazev::startEmulator(bool withProgress)
             return false;
         if (m_closed || localDebugger->process()->state() == QProcess::NotRunning)
             break;
-        ready = emulatorPortAnswers(port);
+        ready = emulatorPortAnswers(quint16(port));
         if (!self)
             return false;
         if (progress)
@@ -386,14 +411,8 @@ void ZuROVUrazev::closeEvent(QCloseEvent *event)
         // the wait: the window takes no input while it closes.
         progress->open();
         disconnect(localDebugger, &KolmLocalDebugger::finished, this, &ZuROVUrazev::emulator_finished);
-        localDebugger->stop(false);
-        for (int i = 0; i < 100 && localDebugger->process()->state() != QProcess::NotRunning; ++i) {
-            HIDProxy::qSleep(20);
-            if (!self)
-                return;
-            if (progress)
-                progress->setValue(progress->value() + 1);
-        }
+        if (!stopEmulator(progress))
+            return;
         delete progress;
     }
     m_closed = true;

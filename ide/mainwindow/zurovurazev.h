@@ -37,6 +37,8 @@ class KolmDisassembler;
 class KolmProject;
 class KolmLocalDebugger;
 class QLabel;
+class QLineEdit;
+class QProgressDialog;
 class QRegularExpressionValidator;
 class QStatusLabel;
 class Ui_ZuROVUrazev;
@@ -167,8 +169,13 @@ public:
     // Starts the local emulator. With progress, waits (in a nested event
     // loop, behind a progress dialog) until it accepts connections on its
     // port: false when the port is already taken, the child ends, or it does
-    // not listen within ten seconds.
+    // not listen within ten seconds. One that runs on another port than the
+    // one set now is stopped first and started on the new port.
     bool startEmulator(bool withProgress);
+    // Asks the running emulator to end and waits for it in a nested event
+    // loop, about two seconds at most, advancing progress (when given) on
+    // the way. False when the window was deleted meanwhile.
+    bool stopEmulator(QProgressDialog *progress);
 
     // Takes an open transport as the connection, as a completed Connect
     // does (the window owns it from now on and listens to its signals),
@@ -421,6 +428,9 @@ private:
     void halApiReinit();
     // Console sends: header and head of an MC command or a HAL operation,
     // the check of the HAL data field, and the send itself (logged).
+    // consoleBytes gives a data field's bytes, or logs why they cannot go
+    // out (a character without a code in text mode) and gives false.
+    bool consoleBytes(const QLineEdit *field, bool hex, QByteArray *bytes);
     void prepareMcPacket(ZuHalPacket &packet);
     void prepareHalPacket(ZuHalPacket &packet, unsigned char op);
     bool validateHalParams(QPushButton *button);

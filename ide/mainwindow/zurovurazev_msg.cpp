@@ -33,11 +33,27 @@ enum HalOp : uchar { HalGet = 0, HalSet = 1, HalRead = 2, HalWrite = 3, HalTrans
 constexpr int HalHead = 5;
 constexpr int HalResultSize = 4;
 constexpr int McHead = 3;
+// A device takes at most this many payload bytes: with the header they fill
+// its 64-byte packet, and it drops a longer one.
+constexpr int DevicePayloadMax = ZuHalPacket::MaxEncryptedPayload;
 
 // Field text to bytes: hex digits (anything else skipped) or Latin-1.
 QByteArray fieldBytes(const QString &text, bool hex)
 {
     return hex ? QByteArray::fromHex(text.toLatin1()) : text.toLatin1();
+}
+
+// The first character of a text-mode field that Latin-1 has no code for
+// (it would go out as "?"); empty when there is none or the field is hex.
+QString unencodable(const QString &text, bool hex)
+{
+    if (hex)
+        return QString();
+    for (const uint code : text.toUcs4()) {
+        if (code > 0xFF)
+            return QString::fromUcs4(&code, 1);
+    }
+    return QString();
 }
 
 // Bytes to field text: two lower-case hex digits a byte, or Latin-1 up to
@@ -119,10 +135,24 @@ void ZuROVUrazev::on_msgHalHexRadio_toggled(bool on)
     switchFieldMode(ui->msgHalDataEdit, on, hexValidator);
 }
 
+bool ZuROVUrazev::consoleBytes(const QLineEdit *field, bool hex, QByteArray *bytes)
+{
+    const QString character = unencodable(field->text(), hex);
+    if (!character.isEmpty()) {
+        logError(tr("Cannot send message - the character \"%1\" has no Latin-1 code").arg(character));
+        return false;
+    }
+    *bytes = fieldBytes(field->text(), hex);
+    return true;
+}
+
 void ZuROVUrazev::on_msgKolmSendButton_clicked()
 {
+    QByteArray data;
+    if (!consoleBytes(ui->msgKolmTxDataEdit, ui->msgKolmTypeCombo->currentIndex() == 0, &data))
+        return;
     ZuHalPacket packet = devicePacket(PortScript);
-    packet.setData(fieldBytes(ui->msgKolmTxDataEdit->text(), ui->msgKolmTypeCombo->currentIndex() == 0), key);
+    packet.setData(data, key);
     msgSendPkt(packet);
 }
 
@@ -137,9 +167,12 @@ void ZuROVUrazev::prepareMcPacket(ZuHalPacket &packet)
 void ZuROVUrazev::on_msgMcSendButton_clicked()
 {
     consoleUpdates->applyNow();
+    QByteArray data;
+    if (!consoleBytes(ui->msgMcDataInput, ui->msgMcHexRadio->isChecked(), &data))
+        return;
     ZuHalPacket packet;
     prepareMcPacket(packet);
-    packet.setData(packet.data() + fieldBytes(ui->msgMcDataInput->text(), ui->msgMcHexRadio->isChecked()), key);
+    packet.setData(packet.data() + data, key);
     msgSendPkt(packet);
 }
 
@@ -176,7 +209,8 @@ bool ZuROVUrazev::validateHalParams(QPushButton *button)
 void ZuROVUrazev::sendHalOperation(QPushButton *button, unsigned char op)
 {
     consoleUpdates->applyNow();
-    if (!validateHalParams(button))
+    QByteArray data;
+    if (!validateHalParams(button) || !consoleBytes(ui->msgHalDataEdit, ui->msgHalHexRadio->isChecked(), &data))
         return;
     ZuHalPacket packet;
     prepareHalPacket(packet, op);
@@ -187,7 +221,7 @@ void ZuROVUrazev::sendHalOperation(QPushButton *button, unsigned char op)
         break;
     case HalWrite:
     case HalTransceive:
-        payload += fieldBytes(ui->msgHalDataEdit->text(), ui->msgHalHexRadio->isChecked());
+        payload += data;
         break;
     case HalGet:
         // The field shows the reply's value, or stays empty without one.
@@ -227,6 +261,11 @@ void ZuROVUrazev::on_msgHalTransceiveButton_clicked()
 
 bool ZuROVUrazev::msgSendPkt(const ZuHalPacket &packet)
 {
+    const int size = packet.data().size();
+    if (size > DevicePayloadMax) {
+        logError(tr("Cannot send message - %1 bytes, a device takes at most %2").arg(size).arg(DevicePayloadMax));
+        return false;
+    }
     if (!messenger) {
         logError(tr("Cannot send message - no device"));
         return false;

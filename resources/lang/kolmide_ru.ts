@@ -3298,6 +3298,14 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <source>Label</source>
         <translation>Метка</translation>
     </message>
+    <message>
+        <source>Cannot send message - the character &quot;%1&quot; has no Latin-1 code</source>
+        <translation>Невозможно отправить сообщение: у символа «%1» нет кода в Latin-1</translation>
+    </message>
+    <message>
+        <source>Cannot send message - %1 bytes, a device takes at most %2</source>
+        <translation>Невозможно отправить сообщение: размер %1 больше предела устройства в %2 байт</translation>
+    </message>
 </context>
 <context>
     <name>hiddfu_runner</name>

@@ -2,6 +2,7 @@
 // messages, version and help texts.
 
 #include "child_process.h"
+#include "free_port.h"
 #include "kdb_images.h"
 #include "kdb_program.h"
 #include "temp_dir.h"
@@ -141,6 +142,33 @@ TEST(ExitStatus, CommandLineErrorIsTheOnlyOutput)
     EXPECT_EQ(r.err, "Missing value after '--port'.\n");
     EXPECT_EQ(r.out, "");
 }
+
+// A network mode on a port that another socket listens on ends at once:
+// the reason on standard error and its own exit status, no return value.
+class PortTaken : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(PortTaken, SaysSoAndEndsWithStatusSeven)
+{
+    TempDir dir;
+    int port = 0;
+    const int holder = boundLoopbackSocket(&port);
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    std::vector<std::string> args{"-p", std::to_string(port)};
+    for (const std::string &a : GetParam())
+        args.push_back(a == "@image" ? dir.write("image.kcs", returningImage(1)) : a);
+    const ChildResult r = runChild(command(args));
+    close(holder);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.err, "cannot listen on port " + std::to_string(port) + ": Address already in use\n");
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PortTaken, ::testing::Values(
+    std::vector<std::string>{"-e"},
+    std::vector<std::string>{"-g", "@image"}),
+    [](const auto &info) { return std::string(info.index == 0 ? "Emulator" : "TextServer"); });
 
 // ---------------------------------------------------------------- option forms
 

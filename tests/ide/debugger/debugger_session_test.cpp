@@ -1,12 +1,14 @@
 // A whole debugging session, offscreen: the local emulator bridge starts
 // halvane-kdb, a device-link client uploads a fixture image built with debug
 // information and single-steps it, and the page is fed the replies and the
-// disassembler bridge's listing the way the main window feeds it.
+// disassembler bridge's listing the way the main window feeds it. A second
+// pair of sessions edits and rebuilds the main file between them.
 
 #include "debug_project.h"
 #include "device_link_client.h"
 #include "form_child.h"
 #include "free_port.h"
+#include "kolm_compile.h"
 #include "kolmdisassembler.h"
 #include "kolmlocaldebugger.h"
 #include "qmaterialfont.h"
@@ -17,6 +19,9 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -25,6 +30,8 @@
 #include <QTextBlock>
 #include <QTreeView>
 #include <QtEndian>
+
+#include <sstream>
 
 namespace {
 
@@ -50,6 +57,43 @@ QVector<tvar> words(const QByteArray &bytes)
     return list;
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Builds a source with debug information for the emulator's board, as the
+// project page does; the image, or nothing when the build fails.
+QByteArray build(const QString &source, const QString &image)
+{
+    std::ostringstream out, err;
+    const int result = kolmCompile({"-g", "--bsp", EMULATOR_BSP, "-o", image.toStdString(), source.toStdString()},
+                                   out, err);
+    return result == 0 ? readFile(image) : QByteArray();
+}
+
+// The first source line of the listing's narrowest debug location around
+// the address; 0 when none holds it.
+int sourceLine(const QByteArray &listing, tvar eip)
+{
+    int line = 0;
+    double width = 0;
+    for (const QJsonValue &extension : QJsonDocument::fromJson(listing).object().value("extensions").toArray()) {
+        if (extension.toObject().value("type").toString() != QLatin1String("DS"))
+            continue;
+        for (const QJsonValue &value : extension.toObject().value("data").toObject().value("debug_loc").toArray()) {
+            const QJsonObject location = value.toObject();
+            const double start = location.value("start").toDouble(), end = location.value("end").toDouble();
+            if (start <= eip && eip < end && (line == 0 || end - start < width)) {
+                line = location.value("from").toObject().value("line").toInt();
+                width = end - start;
+            }
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 class DebuggerSessionTest : public QObject {
@@ -57,6 +101,7 @@ class DebuggerSessionTest : public QObject {
 
 private slots:
     void stepsThroughMain();
+    void sourceFollowsTheRebuild();
 
 private:
     // The replies of one debug information exchange, fed to the page.
@@ -67,6 +112,12 @@ private:
     // Single steps while the page stays in the mode, as the host does;
     // false when a reply fails or the page never leaves the mode.
     bool stepWhile(ZuASMDebugger &page, ZuASMDebugger::Mode mode);
+    // One debugging session as the window starts it: the image uploaded,
+    // the script halted for debugging, the page given the image's listing
+    // and run to the first statement of main; the listing in *listing.
+    bool debugToMain(ZuASMDebugger &page, const QByteArray &image, QByteArray *listing);
+    // The machine's instruction address.
+    bool eip(tvar *address);
 
     DeviceLinkClient m_client;
 };
@@ -116,6 +167,32 @@ bool DebuggerSessionTest::step(ZuASMDebugger &page)
     return true;
 }
 
+bool DebuggerSessionTest::debugToMain(ZuASMDebugger &page, const QByteArray &image, QByteArray *listing)
+{
+    page.clear();
+    if (!m_client.upload(image.toStdString()) || !m_client.command(CMD_SCRIPT_CONTROL, SCRIPT_DEBUG))
+        return false;
+    KolmDisassembler disassembler;
+    QSignalSpy disassembled(&disassembler, &KolmDisassembler::finished);
+    disassembler.run(image);
+    if (!disassembled.wait(kWaitMs) || !disassembled.at(0).at(0).toBool())
+        return false;
+    *listing = disassembler.result();
+    if (!page.setAsm(*listing))
+        return false;
+    page.setMode(ZuASMDebugger::RunToMain);
+    return readState(page) && stepWhile(page, ZuASMDebugger::RunToMain);
+}
+
+bool DebuggerSessionTest::eip(tvar *address)
+{
+    QByteArray regs;
+    if (!m_client.command(CMD_REGISTERS, 0, {}, &regs) || regs.size() != 28)
+        return false;
+    *address = words(regs).at(4);
+    return true;
+}
+
 bool DebuggerSessionTest::stepWhile(ZuASMDebugger &page, ZuASMDebugger::Mode mode)
 {
     for (int steps = 0; page.mode() == mode; ++steps) {
@@ -147,36 +224,23 @@ void DebuggerSessionTest::stepsThroughMain()
     QSignalSpy finished(&emulator, &KolmLocalDebugger::finished);
     QVERIFY(startEmulator(emulator));
 
-    page.clear();
-    QVERIFY(m_client.upload(image.toStdString()));
-    QVERIFY(m_client.command(CMD_SCRIPT_CONTROL, SCRIPT_DEBUG));
-
-    KolmDisassembler disassembler;
-    QSignalSpy disassembled(&disassembler, &KolmDisassembler::finished);
-    disassembler.run(image);
-    QVERIFY(disassembled.wait(kWaitMs));
-    QVERIFY(disassembled.at(0).at(0).toBool());
     QSignalSpy syms(&page, &ZuASMDebugger::debugsyms);
-    QVERIFY(page.setAsm(disassembler.result()));
-    QCOMPARE(syms.at(0).at(0).toBool(), true);
-    page.setMode(ZuASMDebugger::RunToMain);
-
-    QVERIFY(readState(page));
-    QCOMPARE(registersView->model()->rowCount(), 7);
-    QCOMPARE(ramView->model()->rowCount() * 16, 768);
-
+    QByteArray document;
     // The host steps while the page stays in RunToMain: up to the first
     // statement of main, the declaration of a.
-    QVERIFY(stepWhile(page, ZuASMDebugger::RunToMain));
+    QVERIFY(debugToMain(page, image, &document));
+    QCOMPARE(syms.at(0).at(0).toBool(), true);
+    QCOMPARE(registersView->model()->rowCount(), 7);
+    QCOMPARE(ramView->model()->rowCount() * 16, 768);
     QCOMPARE(editor->toPlainText(), QString::fromUtf8(source));
     QCOMPARE(formChild<QStackedWidget>(page, "stackedWidget")->currentIndex(), 1);
     QCOMPARE(highlighted(editor), QStringLiteral("a"));
     QCOMPARE(editor->textCursor().blockNumber(), 3);
 
     // The EIP row of the disassembly is marked.
-    QByteArray regs;
-    QVERIFY(m_client.command(CMD_REGISTERS, 0, {}, &regs));
-    const QString eipText = QStringLiteral("0x%1").arg(words(regs).at(4), 8, 16, QLatin1Char('0'));
+    tvar address = 0;
+    QVERIFY(eip(&address));
+    const QString eipText = QStringLiteral("0x%1").arg(address, 8, 16, QLatin1Char('0'));
     QAbstractItemModel *listing = asmTable->model();
     QStringList marked;
     for (int row = 0; row < listing->rowCount(); ++row) {
@@ -212,6 +276,45 @@ void DebuggerSessionTest::stepsThroughMain()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QCOMPARE(finished.at(0), (QList<QVariant>{true, 0}));
     QCOMPARE(emulator.process()->state(), QProcess::NotRunning);
+}
+
+// Debug, edit the main file (a line more at its top), build, debug again:
+// the second session shows the file as it is now and marks the statement
+// at the machine's address, not the first session's text and line.
+void DebuggerSessionTest::sourceFollowsTheRebuild()
+{
+    TempSettings settings;
+    const QByteArray source = readFile(QStringLiteral(FIXTURE_SOURCE));
+    QVERIFY(!source.isEmpty());
+    DebugProject project(source);
+    QVERIFY(project.loaded());
+    const QString mainFile = project.path("src/main.kos");
+    const QString imageFile = project.path("debug.kcs");
+
+    ZuASMDebugger page;
+    page.resize(1100, 700);
+    page.setProject(project.project());
+    auto *editor = formChild<QSourceEditor>(page, "codeEditor");
+
+    KolmLocalDebugger emulator;
+    QVERIFY(startEmulator(emulator));
+    const QByteArray edited = "// A line more above main.\n" + source;
+    for (const QByteArray &text : {source, edited}) {
+        QVERIFY(writeFile(mainFile, text));
+        const QByteArray image = build(mainFile, imageFile);
+        QVERIFY(!image.isEmpty());
+        QByteArray listing;
+        QVERIFY(debugToMain(page, image, &listing));
+        QCOMPARE(editor->toPlainText(), QString::fromUtf8(readFile(mainFile)));
+        tvar address = 0;
+        QVERIFY(eip(&address));
+        const int line = sourceLine(listing, address);
+        QVERIFY(line > 0);
+        QCOMPARE(editor->textCursor().blockNumber() + 1, line);
+        QCOMPARE(highlighted(editor), QStringLiteral("a"));
+    }
+    m_client.close();
+    emulator.stop(true);
 }
 
 QTEST_MAIN(DebuggerSessionTest)

@@ -215,8 +215,10 @@ void KdbBridgesTest::emulatorOnTakenPort()
     QSignalSpy error(&debugger, &KolmLocalDebugger::error);
     debugger.start();
     QVERIFY(finished.wait(kWaitMs));
-    QCOMPARE(finished.at(0), (QList<QVariant>{true, 0}));
-    QVERIFY2(spyTexts(error).contains("Return value: null [crashed]"), qPrintable(spyTexts(error).join('|')));
+    // The program says why and fails; the bridge hands both on.
+    QCOMPARE(finished.at(0), (QList<QVariant>{false, 7}));
+    const QString reason = QStringLiteral("cannot listen on port %1: Address already in use").arg(taken.serverPort());
+    QVERIFY2(spyTexts(error).contains(reason), qPrintable(spyTexts(error).join('|')));
 }
 
 QTEST_MAIN(KdbBridgesTest)

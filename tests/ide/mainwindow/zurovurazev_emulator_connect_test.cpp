@@ -2,7 +2,8 @@
 // the emulator's entry of the selection dialog, a halvane-kdb child
 // listening on "RemoteTCP/EMUPort", the first request answered from the
 // emulator's address, disconnecting, connecting again to the running child,
-// and closing the window, which ends the child. Keeps the picture
+// and closing the window, which ends the child; a port changed while the
+// child runs moves the emulator to it. Keeps the picture
 // artefacts/connected_to_emulator.png for a person to look at.
 
 #include "zurovurazev.h"
@@ -28,6 +29,7 @@
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <csignal>
@@ -55,6 +57,7 @@ private slots:
 
     void connectToEmulator();
     void emulatorPortTaken();
+    void portChangedWhileRunning();
 
 private:
     // Answers the selection dialog with the emulator's entry, found by its
@@ -169,6 +172,52 @@ void ZuROVUrazevConnectTest::emulatorPortTaken()
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Emulator process failure"));
     QVERIFY(!m_window->messenger);
     QCOMPARE(m_window->localDebugger->process()->state(), QProcess::NotRunning);
+}
+
+// The emulator runs on port A; the port setting then names B, where an
+// outside server listens. Connect does not reach the outside server: the
+// emulator is stopped and cannot start on B. With B free, Connect reaches
+// the window's own emulator there.
+void ZuROVUrazevConnectTest::portChangedWhileRunning()
+{
+    QList<quint16> answered;
+    m_window->m_mcReplyObserver = [&](const ZuHalPacket &packet) { answered.append(packet.source()); };
+    ModalDriver modal;
+    modal.passOver(isProgressDialog);
+    modal.then(pickEmulatorEntry(&m_pickedAddress));
+    m_window->ui->actionConnect->trigger();
+    QVERIFY(m_window->messenger);
+    QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 10000);
+    const qint64 firstPid = childPid();
+    m_window->ui->actionConnect->trigger();
+    QVERIFY(!m_window->messenger);
+
+    auto outside = std::make_unique<QTcpServer>();
+    QVERIFY(outside->listen(QHostAddress::LocalHost));
+    const quint16 newPort = outside->serverPort();
+    m_settings->set(QLatin1String(KolmLocalDebugger::PortKey), newPort);
+    modal.then(pickEmulatorEntry(&m_pickedAddress)).press(QMessageBox::Ok);
+    m_window->ui->actionConnect->trigger();
+    QCOMPARE(m_pickedAddress, QStringLiteral("127.0.0.1:%1").arg(newPort));
+    QCOMPARE(modal.seen().last().text, QStringLiteral("There was a problem starting the emulator process."));
+    QVERIFY(!m_window->messenger);
+    QCOMPARE(m_window->localDebugger->process()->state(), QProcess::NotRunning);
+    QVERIFY(::kill(pid_t(firstPid), 0) != 0);
+    // At most the window's probe came, and went without a byte.
+    while (QTcpSocket *socket = outside->nextPendingConnection()) {
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(socket->readAll(), QByteArray());
+    }
+
+    outside.reset();
+    answered.clear();
+    modal.then(pickEmulatorEntry(&m_pickedAddress));
+    m_window->ui->actionConnect->trigger();
+    QVERIFY(m_window->messenger);
+    QCOMPARE(m_window->messenger->toString(), QStringLiteral("127.0.0.1:%1").arg(newPort));
+    QCOMPARE(m_window->localDebugger->process()->state(), QProcess::Running);
+    QVERIFY(childPid() != firstPid);
+    QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 10000);
 }
 
 QTEST_MAIN(ZuROVUrazevConnectTest)

@@ -220,7 +220,8 @@ void ZuROVUrazevMsgTest::scriptPayload_data()
     QTest::newRow("stray characters skipped") << 0 << QStringLiteral("4g1:42") << QByteArray("AB");
     QTest::newRow("empty") << 0 << QString() << QByteArray();
     QTest::newRow("text") << 1 << QStringLiteral("Hi there") << QByteArray("Hi there");
-    QTest::newRow("outside Latin-1") << 1 << QStringLiteral("a\u0416b") << QByteArray("a?b");
+    QTest::newRow("Latin-1 beyond ASCII") << 1 << QStringLiteral("\u00e9t\u00e9") << QByteArray("\xe9t\xe9");
+    QTest::newRow("58 bytes, all a device takes") << 1 << QString(58, 'x') << QByteArray(58, 'x');
 }
 
 void ZuROVUrazevMsgTest::scriptPayload()
@@ -328,11 +329,20 @@ void ZuROVUrazevMsgTest::halWithoutBoardPackage()
 }
 
 // Each row: the situation, the button, the error logged; nothing is sent.
+// "long" fills the button's data field as text to 59 payload bytes, one
+// more than a device takes; "cyrillic" puts a character without a Latin-1
+// code in it.
 void ZuROVUrazevMsgTest::refusedSends_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("error");
+    const QString tooLong = QStringLiteral("Cannot send message - 59 bytes, a device takes at most 58");
+    const QString noCode = QStringLiteral("Cannot send message - the character \"\u0416\" has no Latin-1 code");
+    for (const char *button : {"script", "mc", "write", "transceive"}) {
+        QTest::addRow("%s, 59 bytes", button) << "long" << button << tooLong;
+        QTest::addRow("%s, a character without a code", button) << "cyrillic" << button << noCode;
+    }
     const QString noDevice = QStringLiteral("Cannot send message - no device");
     const QString busy = QStringLiteral("Cannot send message - device busy");
     const QString refused = QStringLiteral("Cannot send message - device not connected");
@@ -359,6 +369,16 @@ void ZuROVUrazevMsgTest::refusedSends()
         m_fake->setRefuseSends(true);
     ui->msgHalDataEdit->setText(situation == QLatin1String("empty") ? QString() : QStringLiteral("01"));
     ui->msgHalGroup->setEnabled(true);
+    if (situation == QLatin1String("long") || situation == QLatin1String("cyrillic")) {
+        // The payload's head before the data: MC 3 bytes, HAL 5.
+        const int head = button == QLatin1String("script") ? 0 : button == QLatin1String("mc") ? 3 : 5;
+        const QString text = situation == QLatin1String("long") ? QString(59 - head, 'x') : QStringLiteral("a\u0416b");
+        ui->msgKolmTypeCombo->setCurrentIndex(1);
+        ui->msgMcAsciiRadio->setChecked(true);
+        ui->msgHalAsciiRadio->setChecked(true);
+        for (QLineEdit *field : {ui->msgKolmTxDataEdit, ui->msgMcDataInput, ui->msgHalDataEdit})
+            field->setText(text);
+    }
     const QMap<QString, QPushButton *> buttons{
         {"script", ui->msgKolmSendButton}, {"mc", ui->msgMcSendButton},         {"get", ui->msgHalGetButton},
         {"set", ui->msgHalSetButton},      {"read", ui->msgHalReadButton},      {"write", ui->msgHalWriteButton},
