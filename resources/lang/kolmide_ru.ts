@@ -3205,7 +3205,7 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
     <name>hiddfu_worker</name>
     <message>
         <source>the file is shorter than when flashing began</source>
-        <translation>файл стал короче, чем в начале прошивки</translation>
+        <translation type="vanished">файл стал короче, чем в начале прошивки</translation>
     </message>
 </context>
 </TS>
