@@ -82,6 +82,11 @@ HIDDfu::HIDDfu(QWidget *parent, Qt::WindowFlags flags)
     ui->eStorTool->hide();
     ui->eepromTool->hide();
     ui->progressBar->setRange(0, 100);
+    // The bar comes and goes with a flash; its room stays, so that the
+    // window keeps its size at its smallest too.
+    QSizePolicy barPolicy = ui->progressBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    ui->progressBar->setSizePolicy(barPolicy);
     ui->progressBar->hide();
     ui->stackedWidget->setCurrentWidget(ui->dropPage);
     // Bootloader and device names are shown as they come; nothing is shown

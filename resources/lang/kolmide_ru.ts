@@ -138,7 +138,7 @@ Aboriting update</source>
     <name>DropArea</name>
     <message>
         <source>Drop firmware file&lt;br&gt;here</source>
-        <translation>Перетащите файл прошивки&lt;br&gt;сюда</translation>
+        <translation>Перетащите файл&lt;br&gt;прошивки сюда</translation>
     </message>
     <message>
         <source>Select DFU File</source>

@@ -40,6 +40,8 @@ private slots:
     void imageAtTheLimit();
     void packageReplacedDuringQuestion_data();
     void packageReplacedDuringQuestion();
+    void sizeKeptByFlash_data();
+    void sizeKeptByFlash();
     void markupShownAsText();
     void presetFile();
     void workerFailures_data();
@@ -365,6 +367,42 @@ void HIDDfuWindowTest::packageReplacedDuringQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(log(*window).contains(QStringLiteral("Flashed.")), Wait);
     QCOMPARE(m_bootloader->memory().left(image.size()), image);
     QCOMPARE(m_bootloader->commands().first(), QStringLiteral("erase %1").arg(image.size()));
+}
+
+void HIDDfuWindowTest::sizeKeptByFlash_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("400x300") << false;
+    QTest::newRow("smallest") << true;
+}
+
+// A long file name is elided in the drop area, whose hints depend neither
+// on its size nor on the name: the window keeps its size and its minimum.
+void HIDDfuWindowTest::sizeKeptByFlash()
+{
+    QFETCH(bool, smallest);
+    HIDDfu *window = usbWindow();
+    connectWindow(window);
+    settleLayouts();
+    const QSize minimum = window->minimumSizeHint();
+    if (smallest) {
+        window->resize(minimum);
+        settleLayouts();
+        QCOMPARE(window->minimumSizeHint(), minimum);
+    }
+    const QSize size = window->size();
+    const QString path =
+        writeFile(*m_dir, QStringLiteral("kolm-controller-firmware-2.1.7-release.dfu"), package(testImage(100)));
+    ModalDriver &modal = *m_modal;
+    modal.press(QMessageBox::Yes);
+    dropFile(*window, path);
+    QCOMPARE(modal.unanswered(), 0);
+    settleLayouts();
+    QCOMPARE(window->size(), size);
+    QTRY_VERIFY_WITH_TIMEOUT(log(*window).contains(QStringLiteral("Flashed.")), Wait);
+    settleLayouts();
+    QCOMPARE(window->size(), size);
+    QCOMPARE(window->minimumSizeHint(), minimum);
 }
 
 void HIDDfuWindowTest::markupShownAsText()
