@@ -5,7 +5,6 @@
 // image; the goal is that bulk mode beats report mode.
 //   dfu_bench [KILOBYTES [NANOSECONDS_PER_BYTE]]
 
-#include "firmware_package.h"
 #include "hid_bootloader.h"
 #include "hiddfu_runner.h"
 #include "hiddfu_worker.h"
@@ -15,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,12 +43,6 @@ Run flash(hiddfu_runner::Mode mode, void *handle, const QByteArray &image,
           const std::function<QByteArray()> &memory, const std::function<int()> &statusReads)
 {
     Run run;
-    QTemporaryFile file;
-    // Without info text the image starts at byte 12.
-    const QByteArray package = firmwarePackage(0, QByteArray(), image);
-    if (!file.open() || file.write(package) != package.size() || !file.seek(12))
-        return run;
-
     hiddfu_runner runner(mode);
     QEventLoop loop;
     QObject::connect(&runner, &hiddfu_runner::error, &loop, [&](int code, const QVariant &) {
@@ -66,7 +58,7 @@ Run flash(hiddfu_runner::Mode mode, void *handle, const QByteArray &image,
     });
     QElapsedTimer clock;
     clock.start();
-    runner.start(QStringLiteral("flash"), handle, &file);
+    runner.start(QStringLiteral("flash"), handle, image);
     idle.start();
     loop.exec();
     run.seconds = double(clock.nsecsElapsed()) / 1e9;

@@ -1,9 +1,10 @@
 // The firmware updater's package check on any file: the input is written to
 // a package file and checked against a bootloader that reports the board the
 // file names, so that every input that gets past the header reaches the
-// info text. Whatever the bytes, a refused file is closed with one warning,
-// and an accepted one is left open at an image of at least one byte, with an
-// info text that holds no NUL.
+// info text. Whatever the bytes, the file is read once and closed; a refused
+// one gives one warning, and an accepted one gives the file's image of at
+// least one byte, starting on a multiple of 4 after the header, with an info
+// text that holds no NUL.
 
 #include "dfu_package.h"
 #include "fuzz_check.h"
@@ -28,20 +29,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const uint32_t board = bytes.size() >= 8 ? qFromLittleEndian<quint32>(bytes.constData() + 4) : 0;
     int warnings = 0;
-    QString info;
+    FirmwarePackage package;
     const bool accepted = checkFirmwarePackage(
-        file, info,
+        file, &package,
         [board](DFUStatus *status) {
             status->hardwareId = board;
             return true;
         },
         [&warnings](const QString &) { ++warnings; });
+    check(!file.isOpen());
     if (accepted) {
-        check(warnings == 0 && file.isOpen());
-        check(file.pos() >= 12 && file.pos() < file.size() && file.pos() % 4 == 0);
-        check(!info.contains(QChar(0)));
+        const int offset = bytes.size() - package.image.size();
+        check(warnings == 0 && !package.image.isEmpty());
+        check(offset >= 12 && offset % 4 == 0 && package.image == bytes.mid(offset));
+        check(!package.info.contains(QChar(0)));
     } else {
-        check(warnings == 1 && !file.isOpen());
+        check(warnings == 1);
     }
     return 0;
 }

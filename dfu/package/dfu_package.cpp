@@ -8,24 +8,19 @@
 
 namespace {
 
-// Closes the file before the warning: a modal box runs an event loop in
-// which the file's owner may go away.
-bool fail(QFile &file, const DfuWarning &warn, const QString &message)
+bool fail(const DfuWarning &warn, const QString &message)
 {
-    file.close();
     warn(message);
     return false;
 }
 
-bool readHeader(QFile &file, DfuPackageHeader *header)
+DfuPackageHeader readHeader(const QByteArray &bytes)
 {
-    const QByteArray bytes = file.read(DfuPackageHeader::Size);
-    if (bytes.size() != DfuPackageHeader::Size)
-        return false;
-    header->magic = qFromLittleEndian<quint32>(bytes.constData());
-    header->hardwareId = qFromLittleEndian<quint32>(bytes.constData() + 4);
-    header->infoLength = qFromLittleEndian<quint32>(bytes.constData() + 8);
-    return true;
+    DfuPackageHeader header;
+    header.magic = qFromLittleEndian<quint32>(bytes.constData());
+    header.hardwareId = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    header.infoLength = qFromLittleEndian<quint32>(bytes.constData() + 8);
+    return header;
 }
 
 // Where the image starts: after the header, the info and its padding.
@@ -48,35 +43,41 @@ QString decodeInfo(const QByteArray &base64)
 
 } // namespace
 
-bool checkFirmwarePackage(QFile &file, QString &info, const DfuStatusReader &readStatus,
+bool checkFirmwarePackage(QFile &file, FirmwarePackage *package, const DfuStatusReader &readStatus,
                           const DfuWarning &warn)
 {
     // The messages belong to the updater window's translation context.
     const QString invalid = QCoreApplication::translate("HIDDfu", "Firmware package is invalid");
     const QString name = QFileInfo(file.fileName()).fileName();
-    const qint64 size = file.size();
-    DfuPackageHeader header;
-    if (size < DfuPackageHeader::MinimumFileSize || !readHeader(file, &header))
-        return fail(file, warn, invalid);
+    // Everything that is checked, offered and written comes from this one
+    // read. The file is closed at once: it is not read again, and a warning
+    // box runs an event loop in which the file's owner may go away. At most
+    // the size the file reports is read, so a device that never ends is not
+    // read on and on; a larger file than any bootloader takes is not read.
+    const qint64 fileSize = file.size();
+    const QByteArray bytes = fileSize > DfuPackageHeader::MaxFileSize ? QByteArray() : file.read(fileSize);
+    const bool readable = file.error() == QFileDevice::NoError;
+    file.close();
+    const qint64 size = bytes.size();
+    if (!readable || size < DfuPackageHeader::MinimumFileSize)
+        return fail(warn, invalid);
+    const DfuPackageHeader header = readHeader(bytes);
     if (header.magic != DfuPackageHeader::Magic)
-        return fail(file, warn, QCoreApplication::translate("HIDDfu", "%1 is not a firmware package").arg(name));
+        return fail(warn, QCoreApplication::translate("HIDDfu", "%1 is not a firmware package").arg(name));
     // The info is bounded, must end inside the file and leave an image
     // behind it.
     const qint64 image = imageOffset(header);
     if (header.infoLength > DfuPackageHeader::MaxInfoLength || image >= size)
-        return fail(file, warn, invalid);
+        return fail(warn, invalid);
 
     DFUStatus status;
     if (!readStatus(&status) || status.hardwareId != header.hardwareId) {
-        return fail(file, warn,
-                    QCoreApplication::translate("HIDDfu", "Incompatible hardware detected.\n"
-                                                          "%1 firmware package is designed for a different board")
-                        .arg(name));
+        return fail(warn, QCoreApplication::translate("HIDDfu", "Incompatible hardware detected.\n"
+                                                                "%1 firmware package is designed for a different board")
+                              .arg(name));
     }
 
-    const QByteArray base64 = file.read(header.infoLength);
-    if (base64.size() != qint64(header.infoLength) || !file.seek(image))
-        return fail(file, warn, invalid);
-    info = decodeInfo(base64);
+    package->info = decodeInfo(bytes.mid(DfuPackageHeader::Size, int(header.infoLength)));
+    package->image = bytes.mid(int(image));
     return true;
 }

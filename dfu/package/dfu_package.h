@@ -2,6 +2,7 @@
 
 #include "dfu_status.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +23,9 @@ struct DfuPackageHeader
     // The info is a version text: a package whose header claims more is
     // not one (it would be read, decoded and shown whole).
     static constexpr uint32_t MaxInfoLength = 4096;
+    // Far more than any bootloader has room for: a larger file is not a
+    // package, and is not read into memory.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
     uint32_t magic = 0;
     uint32_t hardwareId = 0;
@@ -33,11 +37,19 @@ using DfuStatusReader = std::function<bool(DFUStatus *status)>;
 // Shows the user why a package was refused.
 using DfuWarning = std::function<void(const QString &message)>;
 
+// A package as it was checked: its description and its image.
+struct FirmwarePackage
+{
+    QString info;
+    QByteArray image;
+};
+
 // Checks that the open `file`, positioned at its start, is a package for the
-// connected board. On success `info` holds the package's description and the
-// file is positioned at the first image byte. On failure the reason goes to
-// `warn` and the file is closed. The bootloader is asked for its status only
-// once the file itself has passed, so a file that is no package causes no
-// traffic.
-bool checkFirmwarePackage(QFile &file, QString &info, const DfuStatusReader &readStatus,
+// connected board. The file is read once, whole, and closed: on success
+// `package` holds the description and the image of the bytes that were
+// checked, so that a file rewritten afterwards changes nothing of what is
+// offered and written. On failure the reason goes to `warn`. The bootloader
+// is asked for its status only once the file itself has passed, so a file
+// that is no package causes no traffic.
+bool checkFirmwarePackage(QFile &file, FirmwarePackage *package, const DfuStatusReader &readStatus,
                           const DfuWarning &warn);

@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QSvgRenderer>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -37,10 +38,40 @@ int DropArea::pictureSize(int width, int height)
     return std::min({height / 2, width / 3, MaxPictureSize});
 }
 
+QSize DropArea::minimumSizeHint() const
+{
+    QTextDocument invitation;
+    invitation.setDocumentMargin(0);
+    invitation.setDefaultFont(font());
+    invitation.setHtml(invitationText());
+    const QSize text = invitation.size().toSize();
+    // The picture takes at most a third of the width: two thirds hold the
+    // text, its distance from the left edge and the frame on the right.
+    const int width = (text.width() + PictureLeft + FrameMargin) * 3 / 2 + 1;
+    return QSize(width, text.height() + 2 * FrameMargin);
+}
+
+QSize DropArea::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
 void DropArea::clear()
 {
     setAcceptDrops(true);
-    setText(tr("Drop firmware file<br>here"));
+    m_fileName.clear();
+    setText(invitationText());
+}
+
+QString DropArea::invitationText()
+{
+    return tr("Drop firmware file<br>here");
+}
+
+void DropArea::showFileName()
+{
+    if (!m_fileName.isEmpty())
+        setText(fontMetrics().elidedText(m_fileName, Qt::ElideMiddle, contentsRect().width()));
 }
 
 QString DropArea::droppedFile(const QMimeData *data)
@@ -75,7 +106,8 @@ void DropArea::dropEvent(QDropEvent *event)
     if (path.isEmpty())
         return;
     QSettings().setValue(QLatin1String(SettingsKey), path);
-    setText(QFileInfo(path).fileName());
+    m_fileName = QFileInfo(path).fileName();
+    showFileName();
     // A receiver may delete the area.
     const QPointer<DropArea> alive(this);
     emit changed(path);
@@ -129,7 +161,10 @@ void DropArea::paintEvent(QPaintEvent *event)
 
 void DropArea::resizeEvent(QResizeEvent *event)
 {
-    // The text is centred in the room right of the picture, never over it.
-    setContentsMargins(PictureLeft + pictureSize(event->size().width(), event->size().height()), 0, 0, 0);
+    // The text is centred in the room right of the picture, never over it,
+    // and inside the frame.
+    setContentsMargins(PictureLeft + pictureSize(event->size().width(), event->size().height()), FrameMargin,
+                       FrameMargin, FrameMargin);
+    showFileName();
     QLabel::resizeEvent(event);
 }

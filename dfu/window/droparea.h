@@ -14,6 +14,10 @@ class QResizeEvent;
 // local file dragged onto it, or a file chosen in a dialog after a
 // double-click. It reports the path with changed() and does not look into
 // the file. The last path is kept under "UI/DropArea_File".
+//
+// Its text stays right of the picture and inside the dashed frame. Its size
+// hints do not depend on its current size nor on the file shown: a long file
+// name is elided, not a reason for the window to grow.
 class DropArea : public QLabel
 {
     Q_OBJECT
@@ -25,11 +29,18 @@ public:
     // The picture's left edge and its distance from the bottom edge.
     static constexpr int PictureLeft = 8;
     static constexpr int PictureBottom = 9;
+    // The dashed frame's inner edge (inset 6, pen 3) and a gap to the text.
+    static constexpr int FrameMargin = 10;
 
     explicit DropArea(QWidget *parent = nullptr);
 
     // The side of the picture in an area of that size.
     static int pictureSize(int width, int height);
+
+    // The smallest area in which the invitation text fits beside the
+    // picture and inside the frame.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 public slots:
     // Accepts drops again and shows the invitation text.
@@ -50,6 +61,11 @@ protected:
 private:
     // The local file of a drag that carries exactly one; empty otherwise.
     static QString droppedFile(const QMimeData *data);
+    static QString invitationText();
+    // Shows the dropped file's name, elided to the room the text has.
+    void showFileName();
 
     bool m_dark;
+    // The name of the dropped file; empty while the invitation is shown.
+    QString m_fileName;
 };

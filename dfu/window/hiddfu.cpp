@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 
 namespace {
 
@@ -83,6 +82,11 @@ HIDDfu::HIDDfu(QWidget *parent, Qt::WindowFlags flags)
     ui->eStorTool->hide();
     ui->eepromTool->hide();
     ui->progressBar->setRange(0, 100);
+    // The bar comes and goes with a flash; its room stays, so that the
+    // window keeps its size at its smallest too.
+    QSizePolicy barPolicy = ui->progressBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    ui->progressBar->setSizePolicy(barPolicy);
     ui->progressBar->hide();
     ui->stackedWidget->setCurrentWidget(ui->dropPage);
     // Bootloader and device names are shown as they come; nothing is shown
@@ -110,13 +114,12 @@ HIDDfu::HIDDfu(QWidget *parent, Qt::WindowFlags flags)
 HIDDfu::~HIDDfu()
 {
     m_searchTimer.stop();
-    // The worker must be done with device and file before they go.
+    // The worker must be done with the device before it goes.
     if (m_runner) {
         disconnect(m_runner, nullptr, this, nullptr);
         m_runner->abort();
         delete m_runner;
     }
-    delete m_firmware;
     releaseLink();
     delete ui;
 }
@@ -416,11 +419,11 @@ void HIDDfu::on_dfuDropArea_changed(QString file)
     flash(file);
 }
 
-bool HIDDfu::checkFile(QFile &file, QString &info)
+bool HIDDfu::checkFile(QFile &file, FirmwarePackage *package)
 {
     const QPointer<HIDDfu> self(this);
     return checkFirmwarePackage(
-        file, info, [self](DFUStatus *status) { return self && self->readStatus(status); },
+        file, package, [self](DFUStatus *status) { return self && self->readStatus(status); },
         [self](const QString &message) {
             if (self)
                 self->warn(message);
@@ -442,25 +445,26 @@ bool HIDDfu::flash(const QString &path)
     }
     m_flashing = true;
     ui->progressBar->show();
-    // The window takes the file over only when the runner starts: the
-    // checks wait in event loops in which the window may go away.
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        warn(tr("Cannot read firmware file %1: %2").arg(path, file->errorString()));
+    // The package is read once, by the check: what is offered and written
+    // is what was checked, whatever happens to the file afterwards.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warn(tr("Cannot read firmware file %1: %2").arg(path, file.errorString()));
         if (self)
             file_restart();
         return false;
     }
-    QString info;
-    const bool valid = checkFile(*file, info);
+    FirmwarePackage package;
+    const bool valid = checkFile(file, &package);
     if (!self)
         return false;
     if (!valid) {
         file_restart();
         return false;
     }
+    const QString &info = package.info;
     appendLog(tr("Opened firmware file %1").arg(info.toHtmlEscaped()));
-    const qint64 imageSize = file->size() - file->pos();
+    const qint64 imageSize = package.image.size();
 
     DFUStatus status;
     const bool statusRead = readStatus(&status);
@@ -493,15 +497,14 @@ bool HIDDfu::flash(const QString &path)
     ui->controlWidget->setEnabled(false);
     ui->progressBar->setValue(0);
     ui->progressBar->show();
-    m_firmware = file.release();
-    startRunner(QStringLiteral("flash"), m_firmware);
+    startRunner(QStringLiteral("flash"), package.image);
     return true;
 }
 
-void HIDDfu::startRunner(const QString &op, QFile *file)
+void HIDDfu::startRunner(const QString &op, const QByteArray &image)
 {
     m_operating = true;
-    m_runner->start(op, handle(), file);
+    m_runner->start(op, handle(), image);
 }
 
 void HIDDfu::thread_error(int code, QVariant param)
@@ -559,8 +562,6 @@ void HIDDfu::thread_progress(int prog)
 
 void HIDDfu::flash_finished(bool ok)
 {
-    delete m_firmware;
-    m_firmware = nullptr;
     m_flashing = false;
     ui->controlWidget->setEnabled(true);
     ui->dfuDropArea->clear();
@@ -580,8 +581,6 @@ void HIDDfu::flash_finished(bool ok)
 
 void HIDDfu::file_restart()
 {
-    delete m_firmware;
-    m_firmware = nullptr;
     m_flashing = false;
     ui->controlWidget->setEnabled(true);
     ui->dfuDropArea->clear();
@@ -662,7 +661,7 @@ void HIDDfu::eeprom_erase()
     }
     ui->stackedWidget->setCurrentWidget(ui->dfuPage);
     ui->controlWidget->setEnabled(false);
-    startRunner(QStringLiteral("eerase"), nullptr);
+    startRunner(QStringLiteral("eerase"));
 }
 
 void HIDDfu::refuseErase(const QString &text)
@@ -684,12 +683,12 @@ void HIDDfu::closeEvent(QCloseEvent *event)
 {
     // Stopping a flash leaves the controller without firmware: the user
     // says so first. The flash may end while the question is open.
-    if (m_operating && m_firmware && !confirmStopFlash()) {
+    if (m_operating && m_flashing && !confirmStopFlash()) {
         event->ignore();
         return;
     }
     if (m_operating) {
-        // The worker still uses device and file: stop it first, then close
+        // The worker still uses the device: stop it first, then close
         // again once this close has been refused.
         event->ignore();
         disconnect(m_runner, nullptr, this, nullptr);
@@ -698,8 +697,6 @@ void HIDDfu::closeEvent(QCloseEvent *event)
         if (!self)
             return;
         m_operating = false;
-        delete m_firmware;
-        m_firmware = nullptr;
         m_flashing = false;
         releaseLink();
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -17,6 +17,7 @@ class QProgressDialog;
 class UARTCommunicator;
 class hiddfu_runner;
 struct DFUStatus;
+struct FirmwarePackage;
 namespace Ui {
 class HIDDfu;
 }
@@ -111,7 +112,7 @@ private:
     void eeprom_erase();
     void flash_finished(bool ok);
     void file_restart();
-    bool checkFile(QFile &file, QString &info);
+    bool checkFile(QFile &file, FirmwarePackage *package);
 
     // How a search attempt ended: GiveUp ends the search at once.
     enum Attempt { Found, NotFound, GiveUp };
@@ -125,7 +126,7 @@ private:
     bool readStatus(DFUStatus *status);
     // The device object the runner works on.
     void *handle() const;
-    void startRunner(const QString &op, QFile *file);
+    void startRunner(const QString &op, const QByteArray &image = QByteArray());
     void releaseLink();
     void appendLog(const QString &html);
     // A message box on the window that may go away while the box runs:
@@ -154,7 +155,6 @@ private:
     UARTCommunicator *m_link = nullptr;
     hiddfu_runner *m_runner = nullptr;
     QString m_file;
-    QFile *m_firmware = nullptr;
     QTimer m_searchTimer;
     QProgressDialog *m_searchDialog = nullptr;
     int m_attempts = 0;

@@ -4,7 +4,6 @@
 #include "hiddfu_usb_worker.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QPointer>
 
 hiddfu_runner::hiddfu_runner(Mode mode, QObject *parent)
@@ -29,7 +28,7 @@ hiddfu_runner::~hiddfu_runner()
     abort();
 }
 
-void hiddfu_runner::start(const QString &op, void *handle, QFile *file, const QVariantList &params)
+void hiddfu_runner::start(const QString &op, void *handle, const QByteArray &image, const QVariantList &params)
 {
     Q_UNUSED(params)
     // After abort() no thread is left to run anything.
@@ -46,7 +45,7 @@ void hiddfu_runner::start(const QString &op, void *handle, QFile *file, const QV
         static_cast<QObject *>(handle)->moveToThread(&m_thread);
     if (flash)
         QMetaObject::invokeMethod(m_worker, "flash", Qt::QueuedConnection, Q_ARG(void *, handle),
-                                  Q_ARG(QFile *, file));
+                                  Q_ARG(QByteArray, image));
     else
         QMetaObject::invokeMethod(m_worker, "eeprom_erase", Qt::QueuedConnection, Q_ARG(void *, handle));
     m_busy = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -7,7 +8,6 @@
 #include <QVariantList>
 
 class QEventLoop;
-class QFile;
 class hiddfu_worker;
 
 // Runs the updater's erase and write operations on a worker in a thread of
@@ -33,9 +33,10 @@ public:
     bool isBusy() const { return m_busy; }
 
 public slots:
-    // "flash" writes the package `file` (open, at its first image byte);
-    // "eerase" erases the storage. A refusal comes back as error 2.
-    void start(const QString &op, void *handle, QFile *file, const QVariantList &params = QVariantList());
+    // "flash" writes `image`, the image of the checked package; "eerase"
+    // erases the storage. A refusal comes back as error 2.
+    void start(const QString &op, void *handle, const QByteArray &image = QByteArray(),
+               const QVariantList &params = QVariantList());
     // Stops a running operation and ends the worker thread. A running
     // operation is asked to stop and awaited, however long its current
     // device call takes; the thread ends only once the worker is idle.

@@ -5,7 +5,6 @@
 #include "uartcommunicator.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -24,12 +23,11 @@ hiddfu_uart_worker::hiddfu_uart_worker(QObject *parent)
 {
 }
 
-void hiddfu_uart_worker::flash(void *vhandle, QFile *iofile)
+void hiddfu_uart_worker::flash(void *vhandle, QByteArray image)
 {
     m_link = static_cast<UARTCommunicator *>(vhandle);
     clearAbort();
-    const qint64 start = iofile->pos();
-    const qint64 total = iofile->size() - start;
+    const qint64 total = image.size();
     if (!m_link || !m_link->send(EraseApplication))
         return conclude(CommunicationError, QStringLiteral("erase"));
     log(QStringLiteral("Erasing..."));
@@ -39,7 +37,6 @@ void hiddfu_uart_worker::flash(void *vhandle, QFile *iofile)
     log(QStringLiteral("flashing"));
     emit progress(0);
     qint64 sent = 0;
-    // The image size noted at the start bounds the loop, not the file.
     if (total > Block) {
         if (!setAddress(Block))
             return;
@@ -47,7 +44,7 @@ void hiddfu_uart_worker::flash(void *vhandle, QFile *iofile)
             if (aborted())
                 return concludeAborted();
             const qint64 count = std::min<qint64>(Block, total - offset);
-            if (!sendBlock(iofile, start + offset, count) || !blockWritten(offset + count, percent(sent, total)))
+            if (!sendBlock(image.mid(int(offset), int(count))) || !blockWritten(offset + count, percent(sent, total)))
                 return;
             sent += count;
             emit progress(percent(sent, total));
@@ -58,7 +55,7 @@ void hiddfu_uart_worker::flash(void *vhandle, QFile *iofile)
         return;
     // Block 0 of an empty image still goes out, as the bare write command.
     const qint64 count = std::min<qint64>(Block, total);
-    if (!sendBlock(iofile, start, count) || !blockWritten(count, percent(sent, total)))
+    if (!sendBlock(image.left(int(count))) || !blockWritten(count, percent(sent, total)))
         return;
     emit progress(100);
     conclude(Done);
@@ -139,11 +136,8 @@ bool hiddfu_uart_worker::setAddress(uint32_t address)
     return true;
 }
 
-bool hiddfu_uart_worker::sendBlock(QFile *file, qint64 pos, qint64 count)
+bool hiddfu_uart_worker::sendBlock(const QByteArray &block)
 {
-    QByteArray block;
-    if (!readImage(file, pos, count, &block))
-        return false;
     if (!m_link->send(QByteArray(1, WriteCommand) + block)) {
         conclude(CommunicationError, QStringLiteral("data bulk transfer"));
         return false;

@@ -34,7 +34,7 @@ public:
     explicit hiddfu_uart_worker(QObject *parent = nullptr);
 
 public slots:
-    void flash(void *vhandle, QFile *iofile) override;
+    void flash(void *vhandle, QByteArray image) override;
     void eeprom_erase(void *handle) override;
 
 protected:
@@ -53,9 +53,8 @@ private:
     // Sets the write address and checks it in the status; on false the
     // operation ended.
     bool setAddress(uint32_t address);
-    // Sends the `count` image bytes at `pos` of `file` as one write
-    // command; on false the operation ended.
-    bool sendBlock(QFile *file, qint64 pos, qint64 count);
+    // Sends `block` as one write command; on false the operation ended.
+    bool sendBlock(const QByteArray &block);
     bool readStatus(DFUStatus *status);
 
     UARTCommunicator *m_link = nullptr;

@@ -3,7 +3,6 @@
 #include "dfu_status.h"
 #include "hidproxy.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -27,27 +26,26 @@ hiddfu_usb_worker::hiddfu_usb_worker(QObject *parent)
 {
 }
 
-void hiddfu_usb_worker::flash(void *vhandle, QFile *iofile)
+void hiddfu_usb_worker::flash(void *vhandle, QByteArray image)
 {
     auto *device = static_cast<HIDProxy *>(vhandle);
     clearAbort();
-    const qint64 imageStart = iofile->pos();
-    const qint64 imageSize = iofile->size() - imageStart;
     // Nothing to write would still erase the application and leave 56
     // zero bytes at its start.
-    if (imageSize <= 0)
+    if (image.isEmpty())
         return conclude(CommunicationError, QStringLiteral("empty image"));
-    if (flash_bulk(device, iofile, unsigned(imageStart), unsigned(imageSize)))
+    if (flash_bulk(device, image))
         return;
     // A bulk transfer that hung kept an abort waiting: it is honoured
     // before the report mode erases again.
     if (abortArrived())
         return concludeAborted();
-    flashReports(device, iofile, imageStart, imageSize);
+    flashReports(device, image);
 }
 
-void hiddfu_usb_worker::flashReports(HIDProxy *device, QFile *file, qint64 imageStart, qint64 imageSize)
+void hiddfu_usb_worker::flashReports(HIDProxy *device, const QByteArray &image)
 {
+    const qint64 imageSize = image.size();
     if (!erase(device, EraseApplication, uint32_t(imageSize), "erase", false, false))
         return;
     DFUStatus status;
@@ -61,13 +59,11 @@ void hiddfu_usb_worker::flashReports(HIDProxy *device, QFile *file, qint64 image
         if (!verifyAddressSet(device, status, ReportBlock, VerifyMs))
             return;
         unsigned int expected = ReportBlock;
-        // The image size noted at the start bounds the loop, not the file.
         for (qint64 offset = ReportBlock; offset < imageSize; offset += ReportBlock) {
             if (aborted())
                 return concludeAborted();
             const qint64 count = std::min<qint64>(ReportBlock, imageSize - offset);
-            if (!readBlock(file, report, imageStart + offset, count))
-                return;
+            fillReport(report, image, offset, count);
             if (!device->sendPacket(report, DataReport))
                 return conclude(CommunicationError, QStringLiteral("data transfer"));
             expected += ReportBlock;
@@ -82,8 +78,7 @@ void hiddfu_usb_worker::flashReports(HIDProxy *device, QFile *file, qint64 image
         return conclude(CommunicationError, QStringLiteral("set address"));
     if (!verifyAddressSet(device, status, 0, VerifyMs))
         return;
-    if (!readBlock(file, report, imageStart, std::min<qint64>(ReportBlock, imageSize)))
-        return;
+    fillReport(report, image, 0, std::min<qint64>(ReportBlock, imageSize));
     if (!device->sendPacket(report, DataReport))
         return conclude(CommunicationError, QStringLiteral("data transfer"));
     if (!verifyBlockWritten(device, status, ReportBlock, percent(written, imageSize)))
@@ -92,8 +87,9 @@ void hiddfu_usb_worker::flashReports(HIDProxy *device, QFile *file, qint64 image
     conclude(Done);
 }
 
-bool hiddfu_usb_worker::flash_bulk(HIDProxy *device, QFile *file, unsigned int imageStart, unsigned int imageSize)
+bool hiddfu_usb_worker::flash_bulk(HIDProxy *device, const QByteArray &image)
 {
+    const unsigned int imageSize = unsigned(image.size());
     if (!device || device->interfaceCount() != 2 || device->interfaceClass(BulkInterface).deviceClass != 0xFF)
         return false;
     const auto end = [this](Result code, const QVariant &param = QVariant()) {
@@ -133,14 +129,12 @@ bool hiddfu_usb_worker::flash_bulk(HIDProxy *device, QFile *file, unsigned int i
         // Only that the bootloader still answers counts here.
         if (!getStatus(device, &status))
             return end(CommunicationError, QStringLiteral("get status"));
-        QByteArray block;
         for (qint64 offset = BulkBlock; offset < qint64(imageSize); offset += BulkBlock) {
             if (aborted()) {
                 concludeAborted();
                 return true;
             }
-            if (!readImage(file, imageStart + offset, std::min<qint64>(BulkBlock, imageSize - offset), &block))
-                return true;
+            const QByteArray block = image.mid(int(offset), BulkBlock);
             if (!device->rawSend(BulkInterface, block, BulkTimeoutMs))
                 return bulkFailed(first);
             first = false;
@@ -163,10 +157,7 @@ bool hiddfu_usb_worker::flash_bulk(HIDProxy *device, QFile *file, unsigned int i
     if (!sendCommand(device, SetAddress, 0))
         return end(CommunicationError, QStringLiteral("set address"));
     const unsigned int firstBlock = std::min<unsigned int>(BulkBlock, imageSize);
-    QByteArray block;
-    if (!readImage(file, imageStart, firstBlock, &block))
-        return true;
-    if (!device->rawSend(BulkInterface, block, BulkTimeoutMs))
+    if (!device->rawSend(BulkInterface, image.left(int(firstBlock)), BulkTimeoutMs))
         return bulkFailed(first);
     bool over = false;
     if (!blockWritten(&over))
@@ -282,15 +273,11 @@ hiddfu_usb_worker::Check hiddfu_usb_worker::pollAddress(HIDProxy *device, DFUSta
     }
 }
 
-bool hiddfu_usb_worker::readBlock(QFile *file, QByteArray &report, qint64 pos, qint64 count)
+void hiddfu_usb_worker::fillReport(QByteArray &report, const QByteArray &image, qint64 pos, qint64 count)
 {
-    QByteArray bytes;
-    if (!readImage(file, pos, count, &bytes))
-        return false;
     // A short block must not carry the bytes of the block before it.
     report.fill('\0');
-    report.replace(DataOffset, int(bytes.size()), bytes);
-    return true;
+    report.replace(DataOffset, int(count), image.constData() + pos, int(count));
 }
 
 bool hiddfu_usb_worker::sendCommand(HIDProxy *device, uint8_t code, uint32_t argument)

@@ -37,14 +37,14 @@ public:
     // Bulk mode. False when it did not carry the operation through and the
     // report mode must run (nothing ended); true when the operation is over
     // and its end was told.
-    bool flash_bulk(HIDProxy *device, QFile *file, unsigned int imageStart, unsigned int imageSize);
+    bool flash_bulk(HIDProxy *device, const QByteArray &image);
     // Polls until the bootloader is idle at `expected`, for `timeoutMs` in
     // 50 ms steps. On false the end of the operation was told. The status
     // read last stays in `status`.
     bool verifyAddressSet(HIDProxy *device, DFUStatus &status, unsigned int expected, int timeoutMs);
 
 public slots:
-    void flash(void *vhandle, QFile *iofile) override;
+    void flash(void *vhandle, QByteArray image) override;
     void eeprom_erase(void *handle) override;
 
 private:
@@ -61,10 +61,9 @@ private:
     // without a result or, when `abortIsFailure`, as a failed status read.
     bool erase(HIDProxy *device, uint8_t command, uint32_t argument, const char *step, bool abortIsFailure,
                bool nameError);
-    void flashReports(HIDProxy *device, QFile *file, qint64 imageStart, qint64 imageSize);
-    // Reads the `count` image bytes at `pos` into the zeroed data report;
-    // on false the operation ended.
-    bool readBlock(QFile *file, QByteArray &report, qint64 pos, qint64 count);
+    void flashReports(HIDProxy *device, const QByteArray &image);
+    // Puts the `count` image bytes at `pos` into the zeroed data report.
+    static void fillReport(QByteArray &report, const QByteArray &image, qint64 pos, qint64 count);
     bool sendCommand(HIDProxy *device, uint8_t code, uint32_t argument);
     // The end of a failed bulk transfer: logged, and the report mode runs.
     bool bulkFailed(bool first);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 
-class QFile;
 struct DFUStatus;
 
 // One erase or write operation against a bootloader, run in the updater's
@@ -43,9 +43,10 @@ public:
     explicit hiddfu_worker(QObject *parent = nullptr);
 
 public slots:
-    // Writes the image of the package `iofile`, open and positioned at its
-    // first image byte.
-    virtual void flash(void *handle, QFile *iofile) = 0;
+    // Writes `image`, the image of the package as it was checked: the
+    // package file is not read again, so a file rewritten meanwhile changes
+    // nothing.
+    virtual void flash(void *handle, QByteArray image) = 0;
     // Erases the board's separate storage.
     virtual void eeprom_erase(void *handle) = 0;
     // Asks the running operation to stop at its next pause.
@@ -62,12 +63,6 @@ protected:
     // Lets in an abort() that was queued while the thread was held up by a
     // blocking call rather than a pause; true when the flag is set.
     bool abortArrived();
-
-    // Reads the `count` image bytes at `pos` of the package. The image is
-    // what the file held when the operation started: a file cut short since
-    // (rewritten while it is flashed) ends the operation with
-    // FileReadError, as does a read error.
-    bool readImage(QFile *file, qint64 pos, qint64 count, QByteArray *bytes);
 
     // Ends the running operation with its terminal result: gives the handle
     // back, emits error(code, param), then finished(code == Done).

@@ -138,7 +138,7 @@ Aboriting update</source>
     <name>DropArea</name>
     <message>
         <source>Drop firmware file&lt;br&gt;here</source>
-        <translation>Перетащите файл прошивки&lt;br&gt;сюда</translation>
+        <translation>Перетащите файл&lt;br&gt;прошивки сюда</translation>
     </message>
     <message>
         <source>Select DFU File</source>
@@ -3325,7 +3325,7 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
     <name>hiddfu_worker</name>
     <message>
         <source>the file is shorter than when flashing began</source>
-        <translation>файл стал короче, чем в начале прошивки</translation>
+        <translation type="vanished">файл стал короче, чем в начале прошивки</translation>
     </message>
 </context>
 </TS>

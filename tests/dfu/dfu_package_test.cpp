@@ -80,6 +80,9 @@ void DfuPackageTest::checkPackage_data()
     QTest::newRow("info with markup stays text")
         << firmwarePackage(Board, QByteArray("<b>x</b> & y").toBase64(), Image) << Board << true << QString()
         << "<b>x</b> & y" << 28 << 1;
+    QByteArray huge = firmwarePackage(Board, QByteArray(), Image);
+    huge.resize(int(DfuPackageHeader::MaxFileSize) + 1);
+    QTest::newRow("larger than any bootloader takes") << huge << Board << true << Invalid << QString() << -1 << 0;
     QTest::newRow("empty image, padding to the end")
         << firmwarePackage(Board, "YWJj=", QByteArray()) << Board << true << Invalid << QString() << -1 << 0;
 }
@@ -105,9 +108,10 @@ void DfuPackageTest::checkPackage()
     bootloader.failFeatureReads = !statusReadable;
     QStringList warnings;
     bool openAtWarning = false;
-    QString info = QStringLiteral("unset");
+    FirmwarePackage checked;
+    checked.info = QStringLiteral("unset");
     const bool accepted = checkFirmwarePackage(
-        file, info, [&](DFUStatus *status) { return getStatus(&bootloader, status); },
+        file, &checked, [&](DFUStatus *status) { return getStatus(&bootloader, status); },
         [&](const QString &message) {
             warnings.append(message);
             openAtWarning = openAtWarning || file.isOpen();
@@ -116,16 +120,16 @@ void DfuPackageTest::checkPackage()
     QCOMPARE(accepted, warning.isEmpty());
     QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
     QTEST(int(bootloader.featureReads.size()), "statusReads");
+    // Read once and closed, before a warning box could run its event loop.
+    QVERIFY(!openAtWarning);
+    QVERIFY(!file.isOpen());
     if (!accepted) {
-        // Closed before the warning box could run its event loop.
-        QVERIFY(!openAtWarning);
-        QVERIFY(!file.isOpen());
-        QCOMPARE(info, QStringLiteral("unset"));
+        QCOMPARE(checked.info, QStringLiteral("unset"));
+        QVERIFY(checked.image.isEmpty());
         return;
     }
-    QTEST(info, "info");
-    QCOMPARE(file.pos(), qint64(imageOffset));
-    QCOMPARE(file.readAll(), package.mid(imageOffset));
+    QTEST(checked.info, "info");
+    QCOMPARE(checked.image, package.mid(imageOffset));
 }
 
 QTEST_GUILESS_MAIN(DfuPackageTest)

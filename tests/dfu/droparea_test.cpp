@@ -1,4 +1,5 @@
 #include "droparea.h"
+#include "language_catalogues.h"
 #include "modal_driver.h"
 #include "temp_settings.h"
 
@@ -8,8 +9,10 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +40,53 @@ QPair<bool, bool> dragAndDrop(DropArea &area, const QMimeData *data)
     return {enter.isAccepted(), drop.isAccepted()};
 }
 
+// The interface language of a test: "en" is the texts of the sources,
+// "ru" the Russian catalogue, installed while this lives.
+class Language
+{
+public:
+    explicit Language(const QString &name)
+    {
+        if (name == QLatin1String("en"))
+            return;
+        initLanguageCatalogues();
+        m_loaded = m_translator.load(QStringLiteral(":/lang/kolmide_%1.qm").arg(name));
+        if (m_loaded)
+            QCoreApplication::installTranslator(&m_translator);
+    }
+    ~Language() { QCoreApplication::removeTranslator(&m_translator); }
+    bool isValid(const QString &name) const { return m_loaded || name == QLatin1String("en"); }
+
+private:
+    QTranslator m_translator;
+    bool m_loaded = false;
+};
+
+// The text's pixels: those that differ from an area of the same size
+// painted without text.
+QRect textPixels(DropArea &area)
+{
+    const QImage withText = area.grab().toImage();
+    DropArea blank;
+    blank.setText(QString());
+    blank.resize(area.size());
+    const QImage without = blank.grab().toImage();
+    QRect pixels;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            if (withText.pixel(x, y) != without.pixel(x, y))
+                pixels |= QRect(x, y, 1, 1);
+    return pixels;
+}
+
+// The room inside the dashed frame (drawn at 6 px with a 3 px pen), right
+// of the picture.
+QRect roomInsideFrame(const QSize &size)
+{
+    const int left = DropArea::PictureLeft + DropArea::pictureSize(size.width(), size.height());
+    return QRect(QPoint(left, 8), QPoint(size.width() - 9, size.height() - 9));
+}
+
 } // namespace
 
 class DropAreaTest : public QObject
@@ -54,6 +104,7 @@ private slots:
     void picture();
     void textBesidePicture_data();
     void textBesidePicture();
+    void longFileNameElided();
 
 private:
     std::unique_ptr<TempSettings> m_settings;
@@ -225,33 +276,74 @@ void DropAreaTest::picture()
 
 void DropAreaTest::textBesidePicture_data()
 {
-    QTest::addColumn<QSize>("size");
-    // The area in the updater window at its default 400x300.
-    QTest::newRow("376x228, in the window") << QSize(376, 228);
-    QTest::newRow("600x300") << QSize(600, 300);
-    QTest::newRow("300x240") << QSize(300, 240);
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("size"); // empty: the area's smallest size
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        const QByteArray name = language.toLatin1();
+        // The area in the updater window at its default 400x300.
+        QTest::addRow("%s, 376x228, in the window", name.constData()) << language << QSize(376, 228);
+        QTest::addRow("%s, smallest", name.constData()) << language << QSize();
+        QTest::addRow("%s, 600x300", name.constData()) << language << QSize(600, 300);
+    }
+    QTest::newRow("en, 300x240") << "en" << QSize(300, 240);
 }
 
-// The text's pixels, those that differ from the area painted without it,
-// all lie right of the picture and inside the frame.
+// The text's pixels all lie right of the picture and inside the frame.
 void DropAreaTest::textBesidePicture()
 {
+    QFETCH(QString, language);
     QFETCH(QSize, size);
+    const Language shown(language);
+    QVERIFY(shown.isValid(language));
     DropArea area;
+    if (size.isEmpty())
+        size = area.minimumSizeHint();
     area.resize(size);
-    const QImage withText = area.grab().toImage();
-    area.setText(QString());
-    const QImage without = area.grab().toImage();
-    QRect text;
-    for (int y = 0; y < withText.height(); ++y)
-        for (int x = 0; x < withText.width(); ++x)
-            if (withText.pixel(x, y) != without.pixel(x, y))
-                text |= QRect(x, y, 1, 1);
+    QVERIFY(area.grab().save(QStringLiteral("droparea-%1-%2x%3.png").arg(language).arg(size.width()).arg(size.height())));
+    // The text shows whole, in its room inside the frame.
+    QTextDocument whole;
+    whole.setDocumentMargin(0);
+    whole.setDefaultFont(area.font());
+    whole.setHtml(area.text());
+    QVERIFY2(whole.size().width() <= area.contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px of text in %2").arg(whole.size().width()).arg(area.contentsRect().width())));
+    const QRect room = roomInsideFrame(size);
+    QVERIFY(room.contains(area.contentsRect()));
+    const QRect text = textPixels(area);
     QVERIFY(!text.isEmpty());
-    const int pictureRight = DropArea::PictureLeft + DropArea::pictureSize(size.width(), size.height());
-    QVERIFY2(text.left() >= pictureRight, qPrintable(QStringLiteral("text from %1, picture to %2")
-                                                         .arg(text.left()).arg(pictureRight)));
-    QVERIFY(text.right() < size.width() - 6);
+    QVERIFY2(room.contains(text), qPrintable(QStringLiteral("text %1,%2 to %3,%4 in %5x%6, room %7,%8 to %9,%10")
+                                                 .arg(text.left()).arg(text.top()).arg(text.right())
+                                                 .arg(text.bottom()).arg(size.width()).arg(size.height())
+                                                 .arg(room.left()).arg(room.top()).arg(room.right())
+                                                 .arg(room.bottom())));
+}
+
+// A long file name is elided to the room inside the frame; the area asks
+// for no more room for it, whatever its size.
+void DropAreaTest::longFileNameElided()
+{
+    const QString name = QStringLiteral("kolm-controller-firmware-2.1.7-release.dfu");
+    DropArea area;
+    area.resize(area.minimumSizeHint());
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const QSize smallest = area.minimumSizeHint();
+    const QSize hint = area.sizeHint();
+    const auto data = urls({QUrl::fromLocalFile(m_dir.filePath(name))});
+    QCOMPARE(dragAndDrop(area, data.get()).second, true);
+    QCOMPARE(area.minimumSizeHint(), smallest);
+    QCOMPARE(area.sizeHint(), hint);
+    QVERIFY(area.text() != name);
+    QVERIFY(area.text().contains(QChar(0x2026)));
+    QVERIFY(roomInsideFrame(area.size()).contains(textPixels(area)));
+
+    // Wider, the name shows whole; its hints still do not change.
+    area.resize(900, 200);
+    QCOMPARE(area.text(), name);
+    QVERIFY(roomInsideFrame(area.size()).contains(textPixels(area)));
+    area.resize(smallest);
+    QVERIFY(area.text() != name);
+    QCOMPARE(area.minimumSizeHint(), smallest);
 }
 
 QTEST_MAIN(DropAreaTest)

@@ -1,5 +1,6 @@
 #include "dfu_status.h"
 #include "hiddfu_runner.h"
+#include "firmware_package.h"
 #include "runner_recorder.h"
 #include "serial_bootloader.h"
 #include "uartcommunicator.h"
@@ -40,7 +41,7 @@ private slots:
 private:
     // Runs `op` through a runner in UART mode until it ends; the link must
     // be back in this thread whenever a result arrives.
-    void run(const QString &op, QFile *file);
+    void run(const QString &op, const QByteArray &image = QByteArray());
 
     std::unique_ptr<ListedPty> m_pty;
     std::unique_ptr<SerialBootloaderPeer> m_peer;
@@ -73,9 +74,9 @@ void HiddfuUartWorkerTest::cleanup()
     m_pty.reset();
 }
 
-void HiddfuUartWorkerTest::run(const QString &op, QFile *file)
+void HiddfuUartWorkerTest::run(const QString &op, const QByteArray &image)
 {
-    m_runner->start(op, m_link.get(), file);
+    m_runner->start(op, m_link.get(), image);
     QVERIFY(m_runner->isBusy());
     QTRY_VERIFY_WITH_TIMEOUT(!m_runner->isBusy(), Wait);
     QCOMPARE(m_link->thread(), QThread::currentThread());
@@ -108,10 +109,8 @@ void HiddfuUartWorkerTest::flash()
     m_peer->erasePolls = 2;
     m_peer->writePolls = 1;
     const QByteArray image = testImage(size);
-    auto file = openPackage(image);
-    QVERIFY(file);
 
-    run(QStringLiteral("flash"), file.get());
+    run(QStringLiteral("flash"), image);
 
     QCOMPARE(m_recorder->results.size(), 1);
     QCOMPARE(m_recorder->results[0].code, 0);
@@ -175,10 +174,9 @@ void HiddfuUartWorkerTest::errors()
         m_peer->spoilAfterAddress = SerialBootloaderPeer::SpoiledStatus::OtherLength;
         break;
     }
-    auto file = openPackage(testImage(1000));
-    QVERIFY(file);
+    const QByteArray image = testImage(1000);
 
-    run(op, file.get());
+    run(op, image);
 
     QCOMPARE(m_recorder->results.size(), 1);
     QTEST(m_recorder->results[0].code, "code");
@@ -191,9 +189,8 @@ void HiddfuUartWorkerTest::errors()
 void HiddfuUartWorkerTest::abortDuringWriteWait()
 {
     m_peer->writePolls = -1;
-    auto file = openPackage(testImage(1000));
-    QVERIFY(file);
-    m_runner->start(QStringLiteral("flash"), m_link.get(), file.get());
+    const QByteArray image = testImage(1000);
+    m_runner->start(QStringLiteral("flash"), m_link.get(), image);
     QTRY_VERIFY_WITH_TIMEOUT(m_peer->commands().contains(QStringLiteral("data 248 248")), Wait);
     QTRY_VERIFY_WITH_TIMEOUT(m_peer->statusReads() >= 3, Wait);
     const int readsBefore = m_peer->statusReads();

@@ -1,5 +1,6 @@
 #include "hid_bootloader.h"
 #include "hiddfu_runner.h"
+#include "firmware_package.h"
 #include "runner_recorder.h"
 
 #include <QPointer>
@@ -37,9 +38,9 @@ struct UsbRun
     RunnerRecorder recorder{runner};
 
     // Runs `op` until the runner is idle again.
-    bool toEnd(const QString &op, SimulatedHidBootloader *bootloader, QFile *file)
+    bool toEnd(const QString &op, SimulatedHidBootloader *bootloader, const QByteArray &image = QByteArray())
     {
-        runner.start(op, bootloader, file);
+        runner.start(op, bootloader, image);
         return runner.isBusy() && QTest::qWaitFor([this] { return !runner.isBusy(); }, Wait);
     }
 };
@@ -97,10 +98,8 @@ void HiddfuUsbWorkerTest::reportMode()
     bootloader.erasePolls = 2;
     bootloader.writePolls = 1;
     const QByteArray image = testImage(size);
-    auto file = openPackage(image);
-    QVERIFY(file);
     UsbRun run;
-    QVERIFY(run.toEnd(QStringLiteral("flash"), &bootloader, file.get()));
+    QVERIFY(run.toEnd(QStringLiteral("flash"), &bootloader, image));
     const RunnerRecorder &recorder = run.recorder;
 
     QCOMPARE(recorder.results.size(), 1);
@@ -161,10 +160,8 @@ void HiddfuUsbWorkerTest::bulkMode()
     bootloader.writeErrorAt = writeErrorAt;
     bootloader.writePolls = 2;
     const QByteArray image = testImage(size);
-    auto file = openPackage(image);
-    QVERIFY(file);
     UsbRun run;
-    QVERIFY(run.toEnd(QStringLiteral("flash"), &bootloader, file.get()));
+    QVERIFY(run.toEnd(QStringLiteral("flash"), &bootloader, image));
     const RunnerRecorder &recorder = run.recorder;
 
     QCOMPARE(recorder.results.size(), 1);
@@ -231,10 +228,9 @@ void HiddfuUsbWorkerTest::errors()
         bootloader.storageEraseError = 7;
         break;
     }
-    auto file = openPackage(testImage(size));
-    QVERIFY(file);
+    const QByteArray image = testImage(size);
     UsbRun run;
-    QVERIFY(run.toEnd(op, &bootloader, file.get()));
+    QVERIFY(run.toEnd(op, &bootloader, image));
     const RunnerRecorder &recorder = run.recorder;
 
     QCOMPARE(recorder.results.size(), 1);
@@ -250,14 +246,13 @@ void HiddfuUsbWorkerTest::secondStartIsBusy()
 {
     SimulatedHidBootloader bootloader;
     bootloader.erasePolls = 3;
-    auto file = openPackage(testImage(100));
-    QVERIFY(file);
+    const QByteArray image = testImage(100);
     hiddfu_runner runner(hiddfu_runner::USB);
     RunnerRecorder recorder(runner);
 
-    runner.start(QStringLiteral("flash"), &bootloader, file.get());
-    runner.start(QStringLiteral("flash"), &bootloader, file.get());
-    runner.start(QStringLiteral("eerase"), &bootloader, nullptr);
+    runner.start(QStringLiteral("flash"), &bootloader, image);
+    runner.start(QStringLiteral("flash"), &bootloader, image);
+    runner.start(QStringLiteral("eerase"), &bootloader);
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isBusy(), Wait);
 
     QCOMPARE(recorder.results.size(), 3);
@@ -282,12 +277,11 @@ void HiddfuUsbWorkerTest::unsupportedOperations()
 {
     QFETCH(QString, op);
     SimulatedHidBootloader bootloader;
-    auto file = openPackage(testImage(10));
-    QVERIFY(file);
+    const QByteArray image = testImage(10);
     hiddfu_runner runner(hiddfu_runner::USB);
     RunnerRecorder recorder(runner);
 
-    runner.start(op, &bootloader, file.get());
+    runner.start(op, &bootloader, image);
     QVERIFY(!runner.isBusy());
     QCOMPARE(recorder.results.size(), 1);
     QCOMPARE(recorder.results[0].code, 2);
@@ -304,10 +298,10 @@ void HiddfuUsbWorkerTest::startAfterFinishedRuns()
     hiddfu_runner runner(hiddfu_runner::USB);
     RunnerRecorder recorder(runner);
 
-    runner.start(QStringLiteral("eerase"), &bootloader, nullptr);
+    runner.start(QStringLiteral("eerase"), &bootloader);
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isBusy(), Wait);
     bootloader.storageEraseError = 0;
-    runner.start(QStringLiteral("eerase"), &bootloader, nullptr);
+    runner.start(QStringLiteral("eerase"), &bootloader);
     QTRY_VERIFY_WITH_TIMEOUT(!runner.isBusy(), Wait);
 
     QCOMPARE(recorder.results.size(), 2);
@@ -325,7 +319,7 @@ void HiddfuUsbWorkerTest::abortWhileIdle()
     runner.abort();
     QVERIFY(!runner.isBusy());
     // The thread is gone: nothing runs any more.
-    runner.start(QStringLiteral("eerase"), &bootloader, nullptr);
+    runner.start(QStringLiteral("eerase"), &bootloader);
     QVERIFY(!runner.isBusy());
     QCOMPARE(recorder.results.size(), 1);
     QCOMPARE(recorder.results[0].code, 2);
@@ -370,12 +364,11 @@ void HiddfuUsbWorkerTest::abortDuringWait()
         bootloader.failBulkTransferAt = 0;
         bootloader.failedTransferMs = hangingTransferMs;
     }
-    auto file = openPackage(testImage(2000));
-    QVERIFY(file);
+    const QByteArray image = testImage(2000);
     hiddfu_runner runner(hiddfu_runner::USB);
     RunnerRecorder recorder(runner);
 
-    runner.start(op, &bootloader, file.get());
+    runner.start(op, &bootloader, image);
     if (hangingTransferMs > 0) {
         QTRY_VERIFY_WITH_TIMEOUT(recorder.logs.contains(QStringLiteral("flashing")), Wait);
     } else {
@@ -405,10 +398,9 @@ void HiddfuUsbWorkerTest::deletedInsideAbortWait()
 {
     SimulatedHidBootloader bootloader;
     bootloader.erasePolls = -1;
-    auto file = openPackage(testImage(100));
-    QVERIFY(file);
+    const QByteArray image = testImage(100);
     QPointer<hiddfu_runner> runner = new hiddfu_runner(hiddfu_runner::USB);
-    runner->start(QStringLiteral("flash"), &bootloader, file.get());
+    runner->start(QStringLiteral("flash"), &bootloader, image);
     QTRY_VERIFY_WITH_TIMEOUT(bootloader.statusReads() >= 2, Wait);
     // The owner goes away while abort() waits for the worker.
     QTimer::singleShot(0, this, [&] { delete runner.data(); });

@@ -38,6 +38,10 @@ private slots:
     void refusedPackages_data();
     void refusedPackages();
     void imageAtTheLimit();
+    void packageReplacedDuringQuestion_data();
+    void packageReplacedDuringQuestion();
+    void sizeKeptByFlash_data();
+    void sizeKeptByFlash();
     void markupShownAsText();
     void presetFile();
     void workerFailures_data();
@@ -324,6 +328,81 @@ void HIDDfuWindowTest::imageAtTheLimit()
     startFlash(window, modal, image);
     QTRY_VERIFY_WITH_TIMEOUT(log(*window).contains(QStringLiteral("Flashed.")), Wait);
     QCOMPARE(m_bootloader->memory().left(image.size()), image);
+}
+
+void HIDDfuWindowTest::packageReplacedDuringQuestion_data()
+{
+    QTest::addColumn<QByteArray>("replacement");
+
+    QByteArray other = testImage(1000);
+    other.replace(0, 500, QByteArray(500, 'Z'));
+    QTest::newRow("same size") << package(other);
+    QTest::newRow("another board's, longer description, larger")
+        << package(testImage(3000).replace(0, 1500, QByteArray(1500, 'Z')),
+                   "Release 3.0 of another board, with a longer description", Board + 1);
+}
+
+void HIDDfuWindowTest::packageReplacedDuringQuestion()
+{
+    QFETCH(QByteArray, replacement);
+    HIDDfu *window = usbWindow();
+    connectWindow(window);
+    const QByteArray image = testImage(1000);
+    const QString path = writeFile(*m_dir, QStringLiteral("fw.dfu"), package(image));
+    ModalDriver &modal = *m_modal;
+    // A build writes its output again while the user reads the question.
+    modal.then([&path, &replacement](QWidget *box) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(replacement);
+        file.close();
+        qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+    });
+    dropFile(*window, path);
+    QCOMPARE(modal.unanswered(), 0);
+    QCOMPARE(modal.seen().at(0).text, QStringLiteral("Update firmware to Release 2.1?"));
+    QCOMPARE(QFileInfo(path).size(), qint64(replacement.size()));
+
+    // What was checked and offered is what is written.
+    QTRY_VERIFY_WITH_TIMEOUT(log(*window).contains(QStringLiteral("Flashed.")), Wait);
+    QCOMPARE(m_bootloader->memory().left(image.size()), image);
+    QCOMPARE(m_bootloader->commands().first(), QStringLiteral("erase %1").arg(image.size()));
+}
+
+void HIDDfuWindowTest::sizeKeptByFlash_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("400x300") << false;
+    QTest::newRow("smallest") << true;
+}
+
+// A long file name is elided in the drop area, whose hints depend neither
+// on its size nor on the name: the window keeps its size and its minimum.
+void HIDDfuWindowTest::sizeKeptByFlash()
+{
+    QFETCH(bool, smallest);
+    HIDDfu *window = usbWindow();
+    connectWindow(window);
+    settleLayouts();
+    const QSize minimum = window->minimumSizeHint();
+    if (smallest) {
+        window->resize(minimum);
+        settleLayouts();
+        QCOMPARE(window->minimumSizeHint(), minimum);
+    }
+    const QSize size = window->size();
+    const QString path =
+        writeFile(*m_dir, QStringLiteral("kolm-controller-firmware-2.1.7-release.dfu"), package(testImage(100)));
+    ModalDriver &modal = *m_modal;
+    modal.press(QMessageBox::Yes);
+    dropFile(*window, path);
+    QCOMPARE(modal.unanswered(), 0);
+    settleLayouts();
+    QCOMPARE(window->size(), size);
+    QTRY_VERIFY_WITH_TIMEOUT(log(*window).contains(QStringLiteral("Flashed.")), Wait);
+    settleLayouts();
+    QCOMPARE(window->size(), size);
+    QCOMPARE(window->minimumSizeHint(), minimum);
 }
 
 void HIDDfuWindowTest::markupShownAsText()

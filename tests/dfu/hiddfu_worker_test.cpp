@@ -1,7 +1,6 @@
 #include "hiddfu_worker.h"
 #include "hidproxy.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -21,10 +20,10 @@ public:
     QStringList steps; // what happened, in order, as the worker saw it
     QThread *thread = nullptr;
 
-    void flash(void *handle, QFile *iofile) override
+    void flash(void *handle, QByteArray image) override
     {
         clearAbort();
-        steps.append(QStringLiteral("flash %1 %2").arg(handle != nullptr).arg(iofile != nullptr));
+        steps.append(QStringLiteral("flash %1 %2").arg(handle != nullptr).arg(image.size()));
         log(QStringLiteral("flashing"));
         while (!aborted()) {
             emit progress(BusyTick);
@@ -146,10 +145,9 @@ void HiddfuWorkerTest::resultEndsOperation()
 
 void HiddfuWorkerTest::abortDuringPauseEndsWithFinishedAlone()
 {
-    QFile file;
     int handle = 0;
     QVERIFY(QMetaObject::invokeMethod(m_worker, "flash", Qt::QueuedConnection, Q_ARG(void *, &handle),
-                                      Q_ARG(QFile *, &file)));
+                                      Q_ARG(QByteArray, QByteArray(4, '\0'))));
     // Running: ticking in its pauses.
     QTRY_VERIFY(m_events.size() >= 3);
     // Reaches the worker inside one of its pauses.
@@ -163,7 +161,7 @@ void HiddfuWorkerTest::abortDuringPauseEndsWithFinishedAlone()
         QCOMPARE(m_events[i].a.toInt(), hiddfu_worker::BusyTick);
     }
     QCOMPARE(m_worker->steps,
-             QStringList({QStringLiteral("flash 1 1"), QStringLiteral("release in worker thread 1")}));
+             QStringList({QStringLiteral("flash 1 4"), QStringLiteral("release in worker thread 1")}));
 }
 
 QTEST_GUILESS_MAIN(HiddfuWorkerTest)

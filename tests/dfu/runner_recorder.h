@@ -1,17 +1,14 @@
 #pragma once
 
-#include "firmware_package.h"
 #include "hiddfu_runner.h"
 #include "hiddfu_worker.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QVariant>
 
 #include <functional>
-#include <memory>
 
 // What a runner relays, in the order it arrives, with whether the
 // operation was still running when each result came.
@@ -55,16 +52,3 @@ public:
     }
     int ticks() const { return int(progress.count(hiddfu_worker::BusyTick)); }
 };
-
-// A firmware package holding `image`, open and positioned at the image, as
-// the package check leaves it.
-inline std::unique_ptr<QTemporaryFile> openPackage(const QByteArray &image)
-{
-    auto file = std::make_unique<QTemporaryFile>();
-    if (!file->open())
-        return nullptr;
-    const QByteArray bytes = firmwarePackage(0x1234, QByteArray(), image);
-    if (file->write(bytes) != bytes.size() || !file->flush() || !file->seek(12))
-        return nullptr;
-    return file;
-}
