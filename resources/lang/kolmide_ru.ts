@@ -2413,10 +2413,6 @@ Example:
         <translation>Завершение процесса эмулятора</translation>
     </message>
     <message>
-        <source>No available updates.</source>
-        <translation type="vanished">Обновлений нет.</translation>
-    </message>
-    <message>
         <source>You have the latest version.</source>
         <translation>У вас последняя версия.</translation>
     </message>
@@ -2501,10 +2497,6 @@ Example:
     <message>
         <source>%1 package is broken - file is not readable</source>
         <translation>Пакет %1 повреждён: файл не читается</translation>
-    </message>
-    <message>
-        <source>package description is invalid</source>
-        <translation type="vanished">недопустимое описание пакета</translation>
     </message>
     <message>
         <source>Cannot create directory %1</source>
@@ -3319,13 +3311,6 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
     <message>
         <source>Bulk interface not supported - fallback to the slower one</source>
         <translation>Интерфейс bulk не поддерживается: используется более медленный</translation>
-    </message>
-</context>
-<context>
-    <name>hiddfu_worker</name>
-    <message>
-        <source>the file is shorter than when flashing began</source>
-        <translation type="vanished">файл стал короче, чем в начале прошивки</translation>
     </message>
 </context>
 </TS>
