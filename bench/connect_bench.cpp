@@ -51,14 +51,19 @@ void pickEmulator(QWidget *window)
 
 class ZuROVUrazevConnectBench {
 public:
-    // Connect to the first answer dispatched; a negative time when none came
-    // within ten seconds.
+    // Connect to the first answer dispatched; a negative time when the
+    // window was not shown or no answer came within ten seconds, which it
+    // says.
     static double connectToFirstAnswer()
     {
         QSettings().setValue(QLatin1String(KolmLocalDebugger::PortKey), freePort());
         auto *window = new ZuROVUrazev;
         window->show();
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window)) {
+            std::printf("the window was never shown\n");
+            delete window;
+            return -1.0;
+        }
         QEventLoop answered;
         bool seen = false;
         window->m_mcReplyObserver = [&](const ZuHalPacket &) {
@@ -78,6 +83,8 @@ public:
         window->m_mcReplyObserver = nullptr;
         window->close();
         delete window;
+        if (!seen)
+            std::printf("no answer from the emulator within 10 s (is halvane-kdb beside this program?)\n");
         return seen ? ms : -1.0;
     }
 
@@ -113,10 +120,8 @@ int main(int argc, char **argv)
     std::vector<double> connected;
     for (int i = 0; i < runs; ++i) {
         const double ms = ZuROVUrazevConnectBench::connectToFirstAnswer();
-        if (ms < 0) {
-            std::printf("no answer from the emulator within 10 s (is halvane-kdb beside this program?)\n");
+        if (ms < 0)
             return 1;
-        }
         connected.push_back(ms);
     }
     report("Connect to the emulator's first answer", connected, connectGoalMs);

@@ -17,14 +17,15 @@
 #include "kolm_source_image.h"
 
 #include <QCoreApplication>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -64,12 +65,29 @@ bool readFile(const std::string &path, std::string &text)
 // define main exactly once.
 std::string withClosingMessage(const std::string &source)
 {
-    static const std::regex mainDefinition(R"(\bvar\s+main\s*\()");
-    const auto matches = std::distance(std::sregex_iterator(source.begin(), source.end(), mainDefinition),
-                                       std::sregex_iterator());
-    if (matches != 1)
+    const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    // Where "var main (" begins and ends, the words standing alone.
+    std::vector<std::pair<size_t, size_t>> definitions;
+    for (size_t at = source.find("var"); at != std::string::npos; at = source.find("var", at + 1)) {
+        if (at > 0 && isWordChar(source[at - 1]))
+            continue;
+        size_t end = at + 3;
+        const size_t name = end;
+        while (end < source.size() && isSpace(source[end]))
+            ++end;
+        if (end == name || source.compare(end, 4, "main") != 0)
+            continue;
+        end += 4;
+        while (end < source.size() && isSpace(source[end]))
+            ++end;
+        if (end < source.size() && source[end] == '(')
+            definitions.emplace_back(at, end + 1);
+    }
+    if (definitions.size() != 1)
         return {};
-    return std::regex_replace(source, mainDefinition, "var bench_body(") + kClosingMain;
+    const auto [begin, end] = definitions.front();
+    return source.substr(0, begin) + "var bench_body(" + source.substr(end) + kClosingMain;
 }
 
 double seconds(Clock::duration d)

@@ -39,12 +39,17 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         KolmProjectHexview view;
         view.resize(700, 500);
+        bool exposed = false;
         shown.push_back(timeMs([&] {
             view.setData(image, QStringLiteral("bench image"));
             view.show();
-            QTest::qWaitForWindowExposed(&view);
+            exposed = QTest::qWaitForWindowExposed(&view);
             QApplication::processEvents();
         }));
+        if (!exposed) {
+            std::printf("the hex view was never shown\n");
+            return 1;
+        }
     }
 
     std::printf("%d bytes, %d characters of text, %d runs\n", imageSize, length, runs);

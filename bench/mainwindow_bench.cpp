@@ -60,14 +60,19 @@ int main(int argc, char **argv)
     std::vector<double> shown;
     for (int i = 0; i < runs; ++i) {
         ZuROVUrazev *window = nullptr;
+        bool exposed = false;
         shown.push_back(timeMs([&] {
             window = new ZuROVUrazev;
             window->readSettings();
             window->show();
-            QTest::qWaitForWindowExposed(window);
+            exposed = QTest::qWaitForWindowExposed(window);
             QApplication::processEvents();
         }));
         delete window;
+        if (!exposed) {
+            std::printf("the window was never shown\n");
+            return 1;
+        }
     }
     report("start to window shown", shown, shownGoalMs);
 
@@ -94,7 +99,11 @@ int main(int argc, char **argv)
         FirstPaint painted(window, clock);
         window->readSettings();
         window->show();
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window)) {
+            std::printf("the window with the reopened project was never shown\n");
+            delete window;
+            return 1;
+        }
         QApplication::processEvents();
         reopenedShown.push_back(painted.atMs);
         auto *page = window->findChild<KolmProjectWindow *>(QStringLiteral("projectPage"));
@@ -112,7 +121,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         ZuROVUrazev window;
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::printf("the window was never shown\n");
+            return 1;
+        }
         auto *log = window.findChild<QTextBrowser *>(QStringLiteral("logBrowser"));
         log->show();
         QApplication::processEvents();

@@ -61,7 +61,10 @@ int main(int argc, char** argv)
     QMainWindow window;
     window.resize(800, 600);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("the window was never shown\n");
+        return 1;
+    }
 
     const QString before = root.filePath(QStringLiteral("before.zip"));
     const QString now = root.filePath(QStringLiteral("now.zip"));

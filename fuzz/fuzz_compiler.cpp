@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,6 +39,13 @@ std::string splitFiles(const std::string &input, std::map<std::string, std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Every generator context writes a line to standard error for each
+    // locale it misses; the fuzzer's log keeps its own lines only.
+    static const bool quiet = [] {
+        std::cerr.rdbuf(nullptr);
+        return true;
+    }();
+    (void)quiet;
     static std::ostringstream log;
     log.str(std::string());
     console_set_output(&log);

@@ -28,6 +28,9 @@ bool nextIsSleep()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     kolm_hal_set_level(0);
+    // Faults are logged whatever the level; millions of them would flood
+    // the fuzzer's log.
+    kolm_hal_set_debug_stream(&noop_stm);
     kolm_rom_erase();
     kolm_hal_clear_timers();
     KOLM_VM = _KolmVM{};

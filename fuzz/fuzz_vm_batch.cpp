@@ -22,15 +22,18 @@
 #include <pthread.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
 
 constexpr uint64_t kMaxInstructions = 20000;
-// A batch ends early after a hardware opcode such as sleep, which the
-// thread below cuts short to at most a millisecond; a run ends after this
-// many early ends, so that a script sleeping in a loop stays quick.
-constexpr int kMaxEarlyEnds = 64;
+// The thread below cuts every sleep short to about a millisecond; a run ends
+// after this many sleeps, whatever the batch size, so that a script sleeping
+// in a loop stays quick.
+constexpr size_t kMaxSleeps = 64;
+// The line the board logs for every sleep.
+constexpr std::string_view kSleepLine = "called kolm_hal_sleep(";
 constexpr uint32_t kBudgets[] = {1, 2, 3, 4, 7, 16, 100, KOLM_BATCH_SIZE, 1000, 5000};
 constexpr size_t kBudgetCount = sizeof kBudgets / sizeof kBudgets[0];
 // Everything the board and the machine log.
@@ -68,10 +71,35 @@ struct Outcome {
     uint64_t executed = 0;
 };
 
-std::ostringstream &runLog()
+// The run's log, readable without a copy while it grows.
+class LogBuffer : public std::stringbuf {
+public:
+    std::string_view written() const { return {pbase(), size_t(pptr() - pbase())}; }
+};
+
+LogBuffer &runLogBuffer()
 {
-    static std::ostringstream log;
+    static LogBuffer buffer;
+    return buffer;
+}
+
+std::ostream &runLog()
+{
+    static std::ostream log(&runLogBuffer());
     return log;
+}
+
+// Sleep lines in the log from offset on; moves offset to the log's end
+// (between batches the log holds whole lines).
+size_t countSleeps(size_t &offset)
+{
+    const std::string_view log = runLogBuffer().written();
+    size_t count = 0;
+    for (size_t at = log.find(kSleepLine, offset); at != std::string_view::npos;
+         at = log.find(kSleepLine, at + kSleepLine.size()))
+        ++count;
+    offset = log.size();
+    return count;
 }
 
 // Loads the image afresh with a fixed random seed; false when the machine
@@ -87,7 +115,7 @@ bool start(const std::string &image, int interrupt)
     std::srand(1);
     if (interrupt > 0)
         raiseVmInterrupt(interrupt - 1);
-    runLog().str("");
+    runLogBuffer().str("");
     return true;
 }
 
@@ -98,24 +126,25 @@ bool running()
 
 Outcome finish(uint64_t executed)
 {
-    return {KOLM_VM, runLog().str(), executed};
+    return {KOLM_VM, runLogBuffer().str(), executed};
 }
 
 // Batches until the machine stops or suspends, about kMaxInstructions ran
-// (a batch may end a few instructions past its budget) or kMaxEarlyEnds
-// batches ended before their budget.
+// (a batch may end a few instructions past its budget) or the script slept
+// kMaxSleeps times.
 Outcome batches(uint32_t budget)
 {
     uint64_t executed = 0;
-    int earlyEnds = 0;
-    while (running() && executed < kMaxInstructions && earlyEnds < kMaxEarlyEnds) {
+    size_t sleeps = 0;
+    size_t scanned = 0;
+    while (running() && executed < kMaxInstructions && sleeps < kMaxSleeps) {
         const uint64_t left = kMaxInstructions - executed;
         const uint32_t asked = left < budget ? uint32_t(left) : budget;
         const uint32_t ran = kolm_vm_run_batch(asked);
         if (ran == 0)
             break;
         executed += ran;
-        earlyEnds += ran < asked;
+        sleeps += countSleeps(scanned);
     }
     return finish(executed);
 }

@@ -30,6 +30,7 @@ packages=(
   libusb-1.0-0-dev
   libudev-dev
   fonts-material-design-icons-iconfont
+  fonts-dejavu-core
   lua5.4
 )
 if [ "${1:-}" = fuzz ]; then

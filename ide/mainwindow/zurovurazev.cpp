@@ -25,6 +25,7 @@
 #include <QProgressDialog>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QTextCursor>
 
 #include <cstring>
 
@@ -200,8 +201,12 @@ ZuROVUrazev::~ZuROVUrazev()
 void ZuROVUrazev::loadReference()
 {
     QFile reference(QStringLiteral(":/data/kolm.md"));
-    if (reference.open(QIODevice::ReadOnly))
-        setReferenceMarkdown(ui->kolmReferenceBrowser->document(), QString::fromUtf8(reference.readAll()));
+    if (!reference.open(QIODevice::ReadOnly))
+        return;
+    setReferenceMarkdown(ui->kolmReferenceBrowser->document(), QString::fromUtf8(reference.readAll()));
+    // Filling the document leaves the browser's cursor further down, and a
+    // shown browser scrolls to its cursor: the page opens at its beginning.
+    ui->kolmReferenceBrowser->moveCursor(QTextCursor::Start);
 }
 
 void ZuROVUrazev::externalMessage(QString data)

@@ -17,9 +17,11 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>; // the first is the main file
 
+// A case's files are made when it runs, so that listing the tests stays
+// quick and small though some files are megabytes long.
 struct HostileCase {
     const char *name;
-    Files files;
+    Files (*files)();
     std::vector<std::string> options;
     int status;
     std::string message; // found in the diagnostics; FILE is the main file's path
@@ -42,7 +44,7 @@ TEST_P(HostileSourceTest, EndsWithItsStatusAndMessage)
     const HostileCase &c = GetParam();
     ScratchDir dir;
     std::string input;
-    for (const auto &file : c.files) {
+    for (const auto &file : c.files()) {
         const std::string path = file.first[0] == '/' ? file.first : dir.write(file.first, file.second);
         if (input.empty())
             input = path;
@@ -114,53 +116,67 @@ const char kGotoIntoIf[] = "var main()\n{\n    var r = 1;\n    goto inside;\n   
 const char kGotoIntoWhile[] = "var main()\n{\n    var r = 1;\n    goto target;\n    while (0) {\ntarget:\n"
                               "        r = 0;\n        break;\n    }\n    return r;\n}\n";
 
+// The case's one file, the main file.
+Files mainFile(std::string text)
+{
+    return {{"a.kos", std::move(text)}};
+}
+
 const HostileCase kCases[] = {
     // Directive lines of any length, handled without deep recursion.
-    {"Define1MB", {{"a.kos", "#define BIG \"" + repeat("z", 1 << 20) + "\"\n" + kMain}}, {}, 0, ""},
-    {"IfName100KB", {{"a.kos", "#if " + repeat("a", 100000) + "\n#endif\n" + kMain}}, {}, 0, ""},
-    {"IncludeName100KB", {{"a.kos", "#include \"" + repeat("a", 100000) + "\"\n" + kMain}}, {}, 1,
+    {"Define1MB", [] { return mainFile("#define BIG \"" + repeat("z", 1 << 20) + "\"\n" + kMain); }, {}, 0, ""},
+    {"IfName100KB", [] { return mainFile("#if " + repeat("a", 100000) + "\n#endif\n" + kMain); }, {}, 0, ""},
+    {"IncludeName100KB", [] { return mainFile("#include \"" + repeat("a", 100000) + "\"\n" + kMain); }, {}, 1,
      "FILE:1:1: " + repeat("a", 200) + "\u2026: No such file or directory"},
-    {"EndifTail200KB", {{"a.kos", "#if 1\n#endif " + repeat("q", 200000) + "\n" + kMain}}, {}, 1,
+    {"EndifTail200KB", [] { return mainFile("#if 1\n#endif " + repeat("q", 200000) + "\n" + kMain); }, {}, 1,
      "FILE:2: invalid preprocessor directive #endif " + repeat("q", 193) + "\u2026\n"},
     {"CompareWithLongOperands",
-     {{"a.kos", "#if (" + repeat("b", 50000) + " != " + repeat("c", 50000) + ")\nx\n#endif\n" + kMain}}, {}, 0, ""},
+     [] { return mainFile("#if (" + repeat("b", 50000) + " != " + repeat("c", 50000) + ")\nx\n#endif\n" + kMain); },
+     {}, 0, ""},
     // Diagnostics quote at most 200 characters of a node.
-    {"ErrorDeepInA4000TermSum", {{"a.kos", longSumError()}}, {}, 1,
+    {"ErrorDeepInA4000TermSum", [] { return mainFile(longSumError()); }, {}, 1,
      "FILE:4:12: while compiling math(<math(<math("},
     // A trace through every level of the sum keeps its ends and says what it left out.
-    {"ErrorAtTheBottomOfA4000TermSum", {{"a.kos", undeclaredFirstTerm()}}, {}, 1,
+    {"ErrorAtTheBottomOfA4000TermSum", [] { return mainFile(undeclaredFirstTerm()); }, {}, 1,
      "kcc: note: 3995 more \"while compiling\" lines left out\n"},
     // A source that fails to read fails the build.
-    {"UnreadableMainFile", {{"/proc/self/mem", ""}}, {}, 1, "Cannot read /proc/self/mem: Input/output error\n"},
-    {"UnreadableInclude", {{"a.kos", std::string("#include \"/proc/self/mem\"\n") + kMain}}, {}, 1,
+    {"UnreadableMainFile", [] { return Files{{"/proc/self/mem", ""}}; }, {}, 1,
+     "Cannot read /proc/self/mem: Input/output error\n"},
+    {"UnreadableInclude", [] { return mainFile(std::string("#include \"/proc/self/mem\"\n") + kMain); }, {}, 1,
      "Cannot read /proc/self/mem: Input/output error\n"},
     // Messages name source lines after removed lines.
-    {"RedefinedAfterRemovedLines", {{"a.kos", std::string(kRemoved) + "#define X 1\n#define X 2\n" + kMain}}, {}, 0,
+    {"RedefinedAfterRemovedLines",
+     [] { return mainFile(std::string(kRemoved) + "#define X 1\n#define X 2\n" + kMain); }, {}, 0,
      "FILE:6:1: X redefined"},
     {"NoIntegerAfterRemovedLines",
-     {{"a.kos", std::string(kRemoved) + "#define BAD zzz\nvar main()\n{\n    return BAD;\n}\n"}}, {}, 1,
+     [] { return mainFile(std::string(kRemoved) + "#define BAD zzz\nvar main()\n{\n    return BAD;\n}\n"); }, {}, 1,
      "FILE:8:12: Cannot convert zzz to integer"},
-    {"ClassAfterRemovedLines", {{"a.kos", std::string(kRemoved) + "#define N 5\nvar N;\n" + kMain}}, {}, 1,
+    {"ClassAfterRemovedLines", [] { return mainFile(std::string(kRemoved) + "#define N 5\nvar N;\n" + kMain); }, {}, 1,
      "FILE:6:5: identifier of type <integer> is not allowed here"},
     {"SwitchBodyAfterRemovedLines",
-     {{"a.kos", std::string(kRemoved) + "var main()\n{\n    var x = 1;\n    switch (x) { x = 2; case 1: break; }\n"
-                                        "    return 0;\n}\n"}},
+     [] {
+         return mainFile(std::string(kRemoved) +
+                         "var main()\n{\n    var x = 1;\n    switch (x) { x = 2; case 1: break; }\n    return 0;\n}\n");
+     },
      {}, 1, "FILE:8:5: statement("},
     {"MissingLabelNamesTheGoto",
-     {{"a.kos", std::string(kRemoved) + "var main()\n{\n    var r = 0;\n    goto nowhere;\n    return r;\n}\n"}}, {}, 1,
-     "FILE:8:5: label nowhereis not declared"},
+     [] {
+         return mainFile(std::string(kRemoved) +
+                         "var main()\n{\n    var r = 0;\n    goto nowhere;\n    return r;\n}\n");
+     },
+     {}, 1, "FILE:8:5: label nowhereis not declared"},
     // Long tokens.
-    {"Comment5MB", {{"a.kos", "/*" + repeat("c", 5 << 20) + "*/\n" + kMain}}, {}, 0, ""},
-    {"Identifier5MB", {{"a.kos", "var " + repeat("i", 5 << 20) + ";\n" + kMain}}, {}, 0, ""},
+    {"Comment5MB", [] { return mainFile("/*" + repeat("c", 5 << 20) + "*/\n" + kMain); }, {}, 0, ""},
+    {"Identifier5MB", [] { return mainFile("var " + repeat("i", 5 << 20) + ";\n" + kMain); }, {}, 0, ""},
     // Include fan-out.
-    {"FanOut17", fanOut(17), {}, 1, "source too large after includes"},
-    {"FanOut10", fanOut(10), {}, 0, ""},
+    {"FanOut17", [] { return fanOut(17); }, {}, 1, "source too large after includes"},
+    {"FanOut10", [] { return fanOut(10); }, {}, 0, ""},
     // A label in a branch that a constant condition drops.
-    {"GotoIntoIf0", {{"a.kos", kGotoIntoIf}}, {"-O1"}, 0, ""},
-    {"GotoIntoWhile0", {{"a.kos", kGotoIntoWhile}}, {"-O1"}, 0, ""},
+    {"GotoIntoIf0", [] { return mainFile(kGotoIntoIf); }, {"-O1"}, 0, ""},
+    {"GotoIntoWhile0", [] { return mainFile(kGotoIntoWhile); }, {"-O1"}, 0, ""},
     // A flat else-if chain is no nesting.
-    {"ElseIf1000", {{"a.kos", elseIfChain(1000)}}, {"-O1"}, 0, ""},
-    {"ElseIf1000Level0", {{"a.kos", elseIfChain(1000)}}, {}, 0, ""},
+    {"ElseIf1000", [] { return mainFile(elseIfChain(1000)); }, {"-O1"}, 0, ""},
+    {"ElseIf1000Level0", [] { return mainFile(elseIfChain(1000)); }, {}, 0, ""},
 };
 
 // The trace of the error deep in the sum: its innermost and outermost

@@ -51,8 +51,9 @@ TEST(Tree, CharacterConstantsAndNumbers)
         KolmInteger integer(nullptr);
         EXPECT_EQ(integer.setValue(std::get<0>(c), std::get<1>(c)), std::get<2>(c)) << std::get<0>(c);
         EXPECT_EQ(integer.valid, std::get<2>(c)) << std::get<0>(c);
-        if (std::get<2>(c))
+        if (std::get<2>(c)) {
             EXPECT_EQ(integer.value, std::get<3>(c)) << std::get<0>(c);
+        }
     }
     EXPECT_EQ(diagnostics.text(), "kcc: error: :0:0: Cannot convert 4294967296 to integer (stoul)\n\n");
 }

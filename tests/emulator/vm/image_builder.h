@@ -33,7 +33,8 @@ public:
     // Appends raw bytes (unknown opcodes, truncated instructions).
     ImageBuilder &raw(std::initializer_list<uint8_t> bytes)
     {
-        m_code.insert(m_code.end(), bytes);
+        for (uint8_t byte : bytes)
+            m_code.push_back(byte);
         return *this;
     }
 

@@ -126,7 +126,10 @@ void ZuROVUrazevPackageTest::cleanup()
 
 void ZuROVUrazevPackageTest::openBuildExportImportBuild()
 {
-    QTemporaryDir root;
+    // In the home folder, where a user keeps projects: the picture shows
+    // the folder in the status bar.
+    QTemporaryDir root(QDir::homePath() + QStringLiteral("/Kolm-XXXXXX"));
+    QVERIFY(root.isValid());
     const QDir dir(root.path());
     copyFixture(dir.filePath("work/blink"));
     QVERIFY(QDir().mkpath(dir.filePath("projects")));

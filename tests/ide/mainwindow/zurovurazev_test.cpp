@@ -54,6 +54,7 @@ private slots:
     void configWidgetHosting();
     void informationKeepsFiveLines();
     void referenceTablesShowPlainPipes();
+    void referenceOpensAtTheTop();
     void progressBar();
     void keyDialog();
     void escapeHidesLog();
@@ -289,6 +290,33 @@ void ZuROVUrazevTest::referenceTablesShowPlainPipes()
             QStringLiteral(KOLM_SCREENSHOT_DIR "/reference_table_%1.png").arg(++tables)));
     }
     QVERIFY(tables > 0);
+}
+
+// The reference page shows its beginning once the window is shown, and
+// again when the page is chosen later.
+void ZuROVUrazevTest::referenceOpensAtTheTop()
+{
+    ZuROVUrazev *w = makeWindow();
+    QTextBrowser *reference = ui(w)->kolmReferenceBrowser;
+    w->resize(900, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    w->pagesel_clicked(ZuROVUrazev::T_Help);
+    QApplication::processEvents();
+    QVERIFY(reference->isVisible());
+    QVERIFY(reference->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(reference->verticalScrollBar()->value(), 0);
+
+    w = makeWindow();
+    reference = ui(w)->kolmReferenceBrowser;
+    w->pagesel_clicked(ZuROVUrazev::T_Help);
+    w->resize(900, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    QVERIFY(reference->isVisible());
+    QCOMPARE(reference->verticalScrollBar()->value(), 0);
 }
 
 void ZuROVUrazevTest::progressBar()

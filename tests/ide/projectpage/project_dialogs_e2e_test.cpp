@@ -47,7 +47,8 @@ void configure(QWidget* dialog, const QString& define)
     QTest::keyClicks(line, define);
     QTest::keyClick(line, Qt::Key_Return);
     // The delegate commits from the event loop.
-    QTest::qWaitFor([view] { return !view->viewport()->findChild<QLineEdit*>(); }, 5000);
+    if (!QTest::qWaitFor([view] { return !view->viewport()->findChild<QLineEdit*>(); }, 5000))
+        qFatal("the new definition was never committed");
     savePicture(dialog, "configuration_dialog.png");
 
     tabs->setCurrentWidget(formChild<QWidget>(*dialog, "buildTab"));
