@@ -70,6 +70,38 @@ QList<QPair<QString, QString>> colouredLines(QTextDocument *log)
     return lines;
 }
 
+// A folder in the home folder for the test's projects, removed at the end:
+// "~/Kolm", as a user would name it, when no such folder exists; otherwise a
+// new one of a made-up name beside it, so that nothing of the user's is
+// touched.
+class HomeFolder {
+public:
+    HomeFolder()
+        : m_path(QDir::homePath() + QStringLiteral("/Kolm"))
+        , m_own(QDir().mkdir(m_path))
+    {
+        if (!m_own) {
+            m_fallback = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/Kolm-XXXXXX"));
+            m_path = m_fallback->isValid() ? m_fallback->path() : QString();
+        }
+    }
+    ~HomeFolder()
+    {
+        if (m_own)
+            QDir(m_path).removeRecursively();
+    }
+    HomeFolder(const HomeFolder &) = delete;
+    HomeFolder &operator=(const HomeFolder &) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    const bool m_own;
+    std::unique_ptr<QTemporaryDir> m_fallback;
+};
+
 } // namespace
 
 class ZuROVUrazevPackageTest : public QObject {
@@ -128,7 +160,7 @@ void ZuROVUrazevPackageTest::openBuildExportImportBuild()
 {
     // In the home folder, where a user keeps projects: the picture shows
     // the folder in the status bar.
-    QTemporaryDir root(QDir::homePath() + QStringLiteral("/Kolm-XXXXXX"));
+    HomeFolder root;
     QVERIFY(root.isValid());
     const QDir dir(root.path());
     copyFixture(dir.filePath("work/blink"));
