@@ -36,6 +36,7 @@
 #include <QTextTable>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -96,6 +97,8 @@ private slots:
     void deleteWindowWhileEmulatorStarts();
     void closeWindowWhileEmulatorStarts_data();
     void closeWindowWhileEmulatorStarts();
+    void windowGoesWhileEmulatorMoves_data();
+    void windowGoesWhileEmulatorMoves();
 
     // Last: QCoreApplication::exit() ends every event loop started after it.
     void updateOfferYesEndsLoop();
@@ -1044,6 +1047,49 @@ void ZuROVUrazevTest::closeWindowWhileEmulatorStarts()
     QVERIFY(!w->startEmulator(true));
     QVERIFY(!w->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(w->localDebugger->process()->state(), QProcess::NotRunning, 15000);
+}
+
+// The emulator runs on one port and the setting names another: the start
+// waits for the running one to end before it starts on the new port. The
+// window closed or deleted inside that wait ends the start, and the
+// emulator is gone.
+void ZuROVUrazevTest::windowGoesWhileEmulatorMoves_data()
+{
+    QTest::addColumn<bool>("deleteWindow");
+    QTest::newRow("closed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void ZuROVUrazevTest::windowGoesWhileEmulatorMoves()
+{
+    QFETCH(bool, deleteWindow);
+    m_settings->set(QLatin1String(KolmLocalDebugger::PortKey), freePort());
+    QPointer<ZuROVUrazev> w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->startEmulator(true));
+    QProcess *process = w->localDebugger->process();
+    QCOMPARE(process->state(), QProcess::Running);
+    const qint64 pid = process->processId();
+
+    m_settings->set(QLatin1String(KolmLocalDebugger::PortKey), freePort());
+    QTimer::singleShot(0, [this, deleteWindow] {
+        if (deleteWindow) {
+            delete m_window;
+            m_window = nullptr;
+        } else {
+            m_window->close();
+        }
+    });
+    QVERIFY(!w->startEmulator(true));
+    QCOMPARE(w.isNull(), deleteWindow);
+    if (!deleteWindow) {
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->localDebugger->process()->state(), QProcess::NotRunning);
+    }
+    // No emulator is left: neither the one on the old port nor one on the
+    // new port.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 15000);
 }
 
 QTEST_MAIN(ZuROVUrazevTest)
