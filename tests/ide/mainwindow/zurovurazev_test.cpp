@@ -1087,8 +1087,8 @@ void ZuROVUrazevTest::windowGoesWhileEmulatorMoves()
         QVERIFY(!w->isVisible());
         QCOMPARE(w->localDebugger->process()->state(), QProcess::NotRunning);
     }
-    // No emulator is left: neither the one on the old port nor one on the
-    // new port.
+    // The emulator on the old port has ended; a closed window started none
+    // on the new port (checked above), a deleted one took its child along.
     QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 15000);
 }
 
