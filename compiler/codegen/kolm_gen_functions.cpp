@@ -85,7 +85,9 @@ bool KolmGenContext::functionForwardDeclared(const std::string &name) const
 }
 
 // Opens the argument scope of a call. Before a script or special function
-// the busy registers are saved in it and the two frame words pushed.
+// the busy registers are saved in it and the two frame words pushed. A
+// saved register is free while the arguments are computed: endBlock loads
+// it back from its slot and marks it busy again after the call.
 bool KolmGenContext::beginFunctionCall(const std::string &name, std::ostream *out, std::string &error)
 {
     if (!current()) {
@@ -116,6 +118,7 @@ bool KolmGenContext::beginFunctionCall(const std::string &name, std::ostream *ou
         fn->blocks.back().savedRegisters[int(r)] = fn->localCount;
         growFrame(1);
         write_push_stack_r(uint8_t(r), out);
+        m_busyRegisters.erase(r);
     }
     write_push_stack_r(REG_EBP, out);
     write_push_stack_r(REG_EIP, out);

@@ -1,7 +1,5 @@
 #include "kdb_text_command.h"
 
-#include <cstring>
-
 KdbTextCommand gdb_text_cmd;
 
 namespace {
@@ -9,47 +7,61 @@ namespace {
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
 
-void store(KdbTextCommand &c, char byte)
+void store(KdbTextCommand &c, uint8_t byte)
 {
     if (c.length < KdbTextCommand::kArgumentMax)
-        c.argument[c.length++] = byte;
+        c.argument[c.length++] = char(byte);
+}
+
+int skipLineFeeds(const uint8_t *data, int from, int length)
+{
+    while (from < length && data[from] == kLf)
+        ++from;
+    return from;
 }
 
 } // namespace
 
 int gdb_text_cmd_process(const uint8_t *data, int length)
 {
-    if (length <= 0 || gdb_text_cmd.pending)
-        return 0;
-    int start = 0;
-    while (start < length && data[start] == kLf)
-        ++start;
-    if (start > 0)
-        return start;
-    const void *lf = std::memchr(data, kLf, size_t(length));
-    if (!lf)
-        return 0;
-    const int end = int(static_cast<const uint8_t *>(lf) - data);
     KdbTextCommand &c = gdb_text_cmd;
-    c.letter = data[0];
-    c.length = 0;
-    for (int i = 1; i < end; ++i) {
-        if (data[i] != kCr) {
-            store(c, char(data[i]));
+    if (length <= 0 || c.pending)
+        return 0;
+    int used = 0;
+    if (!c.reading) {
+        used = skipLineFeeds(data, 0, length);
+        if (used > 0)
+            return used;
+        c.letter = data[0];
+        c.length = 0;
+        c.reading = true;
+        used = 1;
+    }
+    while (used < length) {
+        const uint8_t byte = data[used];
+        if (byte == kLf) {
+            c.argument[c.length] = char(kLf);
+            c.argument[c.length + 1] = 0;
+            c.reading = false;
+            c.pending = true;
+            return skipLineFeeds(data, used + 1, length);
+        }
+        if (byte != kCr) {
+            store(c, byte);
+            ++used;
             continue;
         }
-        if (i + 1 == end)
+        if (used + 1 == length)
             break;
-        ++i;
-        if (data[i] != kCr)
-            store(c, char(kLf));
-        store(c, char(data[i]));
+        const uint8_t next = data[used + 1];
+        if (next == kLf) {
+            ++used; // a CR at the line's end is dropped
+            continue;
+        }
+        if (next != kCr)
+            store(c, kLf);
+        store(c, next);
+        used += 2;
     }
-    c.argument[c.length] = char(kLf);
-    c.argument[c.length + 1] = 0;
-    c.pending = true;
-    int used = end;
-    while (used < length && data[used] == kLf)
-        ++used;
     return used;
 }

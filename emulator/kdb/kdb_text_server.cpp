@@ -187,8 +187,7 @@ bool asm_exec_as_machine(int port)
                 // A new client starts the script and no half command of
                 // the one before.
                 run = true;
-                gdb_text_cmd.pending = false;
-                gdb_text_cmd.length = 0;
+                gdb_text_cmd.clear();
             }
             continue;
         }

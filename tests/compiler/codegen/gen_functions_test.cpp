@@ -280,6 +280,33 @@ INSTANTIATE_TEST_SUITE_P(Statements, SavedRegisterSlot,
                                            SaveCase{"sprintf_in_function", builtinWithNestedCall, false, 3}),
                          [](const ::testing::TestParamInfo<SaveCase> &info) { return std::string(info.param.name); });
 
+// With every pool register held, a call saves all three and hands them to
+// its arguments; after the call each is loaded back from its slot and held
+// again.
+TEST_F(Calls, SavedRegistersAreFreeForTheArguments)
+{
+    define("f", {"x"});
+    end();
+    define("main", {});
+    uint8_t held[3] = {};
+    for (uint8_t &r : held)
+        ASSERT_TRUE(gen.aquireRegister(&r, &out));
+    ASSERT_TRUE(gen.beginFunctionCall("f", &out, error));
+    uint8_t r = 0;
+    ASSERT_TRUE(gen.aquireRegister(&r, &out));
+    EXPECT_EQ(r, REG_EBX);
+    gen.releaseRegister(r, &out);
+    ASSERT_TRUE(gen.pushFunctionRegParameter(0, &out, true));
+    const uint32_t callAt = pos(out);
+    ASSERT_TRUE(gen.functionCall("f", {N}, &out, error)) << error;
+    std::vector<std::pair<uint8_t, uint8_t>> reloads;
+    for (const Decoded &d : code(callAt))
+        if (d.opcode == OP_stos)
+            reloads.emplace_back(d.operands[0], d.operands[1]);
+    EXPECT_EQ(reloads, (std::vector<std::pair<uint8_t, uint8_t>>{{REG_EBX, 0}, {REG_ECX, 1}, {REG_EDX, 2}}));
+    EXPECT_FALSE(gen.aquireRegister(&r, &out));
+}
+
 TEST_F(Calls, FunctionAddressAndExits)
 {
     define("f", {});

@@ -68,6 +68,20 @@ const RunCase kRuns[] = {
     {"Calls", "var f(var a, var b, var c) { a * 100 + b * 10 + c; }\nvar main() { var x = 3; f(1, 2, x); }", 123},
     {"CallsKeepHeldRegisters",
      "var f(var a) { a * 2; }\nvar main() { var x = 3; x + f(x + 1) * (f(2) + x); }", 59},
+    // A call saves the registers its caller holds and frees them for its
+    // arguments; each comes back from its slot after the call.
+    {"CallUnderThreeHeldOperands",
+     "var f(var x) { x; }\nvar main() { var a = 1, b = 2, c = 3, x = 4; a + (b + (c + f(x + 1))); }", 11},
+    {"CallOfACallUnderThreeHeldOperands",
+     "var f(var x) { x; }\nvar main() { var a = 1, b = 2, c = 3, x = 4; a + (b + (c + f(f(x + 1) + 1))); }", 12},
+    {"TwoCallsUnderThreeHeldOperands",
+     "var f(var x) { x; }\nvar main() { var a = 1, b = 2, c = 3, x = 4; a + (b + (c + f(x + 1) + f(x + 2))); }", 17},
+    // The argument and the callee use all three registers; the held
+    // products come back each to its own register.
+    {"HeldOperandsComeBackAfterArgumentsUseEveryRegister",
+     "var h(var x) { x + (x * (x - 1)); }\n"
+     "var main() { var a = 1, b = 2, c = 3, x = 4; a * 1000 + (b * 100 + (c * 10 + h(x + (x * (x - 1))))); }",
+     1486},
     {"PeripheralRegisters", "var main() { SYS.ADDRESS = 1; SYS.ADDRESS += 2; SYS.ADDRESS++; ++SYS.ADDRESS; SYS.ADDRESS * 10 + SYS.WORD_SIZE; }", 54},
     {"Builtins", "var t = [\"ab\"];\nvar main() { memcmp(\"abc\", \"abd\", 3) + contains(t, \"ab\", 3) * 2; }", 3},
 };

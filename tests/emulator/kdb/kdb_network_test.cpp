@@ -130,11 +130,40 @@ TEST_F(TextServer, RestartAndStepMoveTheInstructionPointer)
     EXPECT_EQ(text("r\n", 'r').substr(45, 10), "0x0000002a");
 }
 
+// The answer to "r" while the machine is paused after main's first
+// instruction.
+const std::string kPausedRegisters =
+    "r0x00000005,0x00000000,0x00000000,0x00000000,0x0000002a,0x00000000,0x00000000\nr\n";
+
 TEST_F(TextServer, RegistersWithAndWithoutArgument)
 {
     for (const char *line : {"r\n", "rx\n"})
-        EXPECT_EQ(text(line, 'r'), "r0x00000005,0x00000000,0x00000000,0x00000000,0x0000002a,0x00000000,0x00000000\nr\n");
+        EXPECT_EQ(text(line, 'r'), kPausedRegisters);
 }
+
+struct LongLineCase {
+    const char *name;
+    size_t payload; // argument bytes after the letter
+};
+
+class TextLongLines : public TextServer, public ::testing::WithParamInterface<LongLineCase> {};
+
+// A line longer than the argument, or than the server's receive buffer, is
+// answered from its first 1,023 argument bytes; the rest of it is dropped
+// and the client stays connected for the next line.
+TEST_P(TextLongLines, AnsweredAndTheConnectionKept)
+{
+    EXPECT_EQ(text("M" + std::string(GetParam().payload, 'x') + "\n", 'M'), "emessage too long\nM\n");
+    EXPECT_EQ(text("r\n", 'r'), kPausedRegisters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextLongLines, ::testing::Values(
+    LongLineCase{"Argument1023", 1023},
+    LongLineCase{"Argument1024", 1024},
+    LongLineCase{"Argument4095", 4095},
+    LongLineCase{"Argument4096", 4096},
+    LongLineCase{"Argument100000", 100000}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TextServer, EmptyStackIsAnEmptyLine)
 {
