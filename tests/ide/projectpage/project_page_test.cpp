@@ -103,6 +103,8 @@ private slots:
     void controlKeys();
     void savingWritesModifiedBlankDocument();
     void cleanSpaces();
+    void savingKeepsUntouchedBytes_data();
+    void savingKeepsUntouchedBytes();
     void languageByName_data();
     void languageByName();
     void notUtf8OpensReadOnly_data();
@@ -339,6 +341,64 @@ void ProjectPageTest::cleanSpaces()
     QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(session.folder.read("main.kos"), QByteArray("a\n\nb\n  c\n\n"));
     QCOMPARE(editor(session.page)->toPlainText(), QString("a\n\nb\n  c\n\n"));
+}
+
+void ProjectPageTest::savingKeepsUntouchedBytes_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<bool>("clean");
+    QTest::addColumn<QByteArray>("saved");
+    // Typed at the end: "x", Return, "// z".
+    auto typed = [](const QByteArray& original, const QByteArray& lineEnd) {
+        return original + "x" + lineEnd + "// z";
+    };
+    const QByteArray noBreakSpace = "var s = \"a\xc2\xa0" "b\";\nvar t;\n";
+    const QByteArray lineSeparator = "var s = \"a\xe2\x80\xa8" "b\";\n";
+    const QByteArray paragraphSeparator = "var a;\xe2\x80\xa9var b;\n";
+    const QByteArray tab = "var main()\n{\n\treturn 1;\t// one\n}\n";
+    const QByteArray crlf = "var main()\r\n{\r\n    return 1;\r\n}\r\n";
+    const QByteArray mark = "\xef\xbb\xbfvar main()\n{\n    return 1;\n}\n";
+    const QByteArray markCrlf = "\xef\xbb\xbfvar a;\r\nvar b;\r\n";
+    const QByteArray mixed = "var a;\r\nvar b;\nvar c;\rvar d;\r\n";
+    const QByteArray carriageReturns = "var a;\rvar b;\r";
+    const QByteArray noEndAtTheEnd = "var a;\r\nvar b;";
+    const QByteArray secondMark = "\xef\xbb\xbf\xef\xbb\xbfvar a;\n";
+    QTest::newRow("no-break space") << noBreakSpace << false << typed(noBreakSpace, "\n");
+    QTest::newRow("line separator in a literal") << lineSeparator << false << typed(lineSeparator, "\n");
+    QTest::newRow("paragraph separator") << paragraphSeparator << false << typed(paragraphSeparator, "\n");
+    QTest::newRow("tabs") << tab << false << typed(tab, "\n");
+    QTest::newRow("CRLF ends") << crlf << false << typed(crlf, "\r\n");
+    QTest::newRow("byte-order mark") << mark << false << typed(mark, "\n");
+    QTest::newRow("byte-order mark, CRLF ends") << markCrlf << false << typed(markCrlf, "\r\n");
+    QTest::newRow("mixed ends, the first decides") << mixed << false << typed(mixed, "\r\n");
+    QTest::newRow("carriage returns alone") << carriageReturns << false << typed(carriageReturns, "\r");
+    QTest::newRow("no line end at the end") << noEndAtTheEnd << false << typed(noEndAtTheEnd, "\r\n");
+    QTest::newRow("a second mark is text") << secondMark << false << typed(secondMark, "\n");
+    QTest::newRow("clean: CRLF ends, inner spaces kept")
+        << QByteArray("var a; \t\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\xc2\xa0\r\n\tvar b;\r\n") << true
+        << QByteArray("var a;\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\r\n\tvar b;\r\nx\r\n// z");
+    QTest::newRow("clean: spaces before a line separator")
+        << QByteArray("var a;  \xe2\x80\xa8  var b; \xe2\x80\xa9var c;\n") << true
+        << QByteArray("var a;\xe2\x80\xa8  var b;\xe2\x80\xa9var c;\nx\n// z");
+}
+
+void ProjectPageTest::savingKeepsUntouchedBytes()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(bool, clean);
+    QFETCH(QByteArray, saved);
+    QSettings().setValue("Editor/CleanSpaces", clean);
+    Session session(original);
+    ModalDriver modal;
+    QVERIFY(session.open());
+    QVERIFY(!editor(session.page)->isReadOnly());
+    editor(session.page)->moveCursor(QTextCursor::End);
+    type(session.page, "x\n// z");
+    QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(session.folder.read("main.kos"), saved);
+    QVERIFY(!editor(session.page)->document()->isModified());
+    QVERIFY(modal.seen().isEmpty());
+    QVERIFY(session.log.of("error").isEmpty());
 }
 
 void ProjectPageTest::languageByName_data()
