@@ -6,6 +6,7 @@
 #include "fixedwidthfont.h"
 #include "form_child.h"
 #include "modal_driver.h"
+#include "ordinary_user_files.h"
 #include "page_fixture.h"
 #include "qsourceeditor.h"
 #include "temp_settings.h"
@@ -105,6 +106,8 @@ private slots:
     void cleanSpaces();
     void savingKeepsUntouchedBytes_data();
     void savingKeepsUntouchedBytes();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
     void languageByName_data();
     void languageByName();
     void notUtf8OpensReadOnly_data();
@@ -399,6 +402,49 @@ void ProjectPageTest::savingKeepsUntouchedBytes()
     QVERIFY(!editor(session.page)->document()->isModified());
     QVERIFY(modal.seen().isEmpty());
     QVERIFY(session.log.of("error").isEmpty());
+}
+
+void ProjectPageTest::readOnlyFolder_data()
+{
+    QTest::addColumn<bool>("sourceWritable");
+    QTest::newRow("writable source") << true;
+    QTest::newRow("read-only source") << false;
+}
+
+void ProjectPageTest::readOnlyFolder()
+{
+    QFETCH(bool, sourceWritable);
+    Session session(kMain);
+    QVERIFY(session.open());
+    editor(session.page)->moveCursor(QTextCursor::End);
+    type(session.page, "// edit");
+    const QString folder = QFileInfo(session.folder.path("main.kos")).absolutePath();
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(session.folder.path("main.kos"), sourceWritable ? readable | writable : readable));
+    QVERIFY(QFile::setPermissions(folder, readable | enterable));
+    {
+        const OrdinaryUserFiles user;
+        QVERIFY(user.active());
+        // The folder takes no new file.
+        QFile probe(session.folder.path("probe"));
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    }
+    QVERIFY(QFile::setPermissions(folder, readable | writable | enterable));
+    if (sourceWritable) {
+        QCOMPARE(session.folder.read("main.kos"), kMain + "// edit");
+        QVERIFY(!editor(session.page)->document()->isModified());
+        QCOMPARE(session.log.of("error"), QStringList());
+    } else {
+        QCOMPARE(session.folder.read("main.kos"), kMain);
+        QVERIFY(editor(session.page)->document()->isModified());
+        QCOMPARE(session.log.of("error"),
+                 QStringList("Cannot write to " + session.folder.path("main.kos") + ": Permission denied"));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"demo.kcpro", "main.kos"}));
 }
 
 void ProjectPageTest::languageByName_data()
