@@ -1,6 +1,7 @@
 #include "sourcefiletext.h"
 
-#include <QStringList>
+#include <QPair>
+#include <QVector>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,34 +44,41 @@ bool SourceFileText::load(const QByteArray& bytes, QTextEdit* editor)
     if (shown.startsWith(kByteOrderMark))
         text.prepend(QChar(QChar::ByteOrderMark));
 
-    QStringList ends;
-    for (int i = 0; i < text.size();) {
-        const int length = lineEndAt(text, i);
-        if (length > 0)
-            ends.append(text.mid(i, length));
-        i += qMax(length, 1);
-    }
+    // The file's line end is its first one; the lines whose end differs
+    // keep their own, by line number.
     m_lineEnd = QStringLiteral("\n");
-    for (const QString& end : ends)
-        if (isLineEnd(end)) {
-            m_lineEnd = end;
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = lineEndAt(text, i);
+        if (length > 0 && isLineEnd(text.mid(i, length))) {
+            m_lineEnd = text.mid(i, length);
             break;
         }
+    }
+    QVector<QPair<int, QString>> ownEnds;
+    int lines = 1;
+    for (int i = 0; i < text.size();) {
+        const int length = lineEndAt(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        const QString end = text.mid(i, length);
+        if (end != m_lineEnd)
+            ownEnds.append({lines - 1, end});
+        ++lines;
+        i += length;
+    }
 
     editor->setPlainText(text);
     QTextDocument* document = editor->document();
-    const bool linesKept = document->blockCount() == ends.size() + 1;
-    if (linesKept) {
-        QTextBlock block = document->begin();
-        for (const QString& end : ends) {
-            if (end != m_lineEnd) {
-                QTextBlockFormat format = block.blockFormat();
-                format.setProperty(kLineEndProperty, end);
-                QTextCursor(block).setBlockFormat(format);
-            }
-            block = block.next();
+    const bool linesKept = document->blockCount() == lines;
+    if (linesKept)
+        for (const auto& own : ownEnds) {
+            const QTextBlock block = document->findBlockByNumber(own.first);
+            QTextBlockFormat format = block.blockFormat();
+            format.setProperty(kLineEndProperty, own.second);
+            QTextCursor(block).setBlockFormat(format);
         }
-    }
     return nul < 0 && linesKept && text.toUtf8() == body;
 }
 

@@ -377,6 +377,8 @@ void ProjectPageTest::savingKeepsUntouchedBytes_data()
     QTest::newRow("carriage returns alone") << carriageReturns << false << typed(carriageReturns, "\r");
     QTest::newRow("no line end at the end") << noEndAtTheEnd << false << typed(noEndAtTheEnd, "\r\n");
     QTest::newRow("a second mark is text") << secondMark << false << typed(secondMark, "\n");
+    const QByteArray frameMarks = "var a;\xef\xb7\x90var b;\xef\xb7\x91var c;\r\n";
+    QTest::newRow("the text engine's frame marks") << frameMarks << false << typed(frameMarks, "\r\n");
     QTest::newRow("clean: CRLF ends, inner spaces kept")
         << QByteArray("var a; \t\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\xc2\xa0\r\n\tvar b;\r\n") << true
         << QByteArray("var a;\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\r\n\tvar b;\r\nx\r\n// z");
