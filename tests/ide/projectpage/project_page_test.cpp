@@ -429,6 +429,8 @@ void ProjectPageTest::readOnlyFolder()
     {
         const OrdinaryUserFiles user;
         QVERIFY(user.active());
+        QVERIFY2(QFile(session.folder.path("main.kos")).open(QIODevice::ReadOnly),
+                 "the temporary folder is out of an ordinary user's reach");
         // The folder takes no new file.
         QFile probe(session.folder.path("probe"));
         QVERIFY(!probe.open(QIODevice::WriteOnly));
@@ -442,8 +444,12 @@ void ProjectPageTest::readOnlyFolder()
     } else {
         QCOMPARE(session.folder.read("main.kos"), kMain);
         QVERIFY(editor(session.page)->document()->isModified());
-        QCOMPARE(session.log.of("error"),
-                 QStringList("Cannot write to " + session.folder.path("main.kos") + ": Permission denied"));
+        // The reason is the system's: "Permission denied", or that the file
+        // is not writable.
+        const QStringList errors = session.log.of("error");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith("Cannot write to " + session.folder.path("main.kos") + ": "),
+                 qPrintable(errors[0]));
     }
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList({"demo.kcpro", "main.kos"}));
