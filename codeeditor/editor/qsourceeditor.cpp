@@ -79,9 +79,10 @@ void QSourceEditor::updateStyle()
         // Under an application style sheet (the dark theme's) a widget's
         // palette is fixed when the style polishes it, the viewport's too:
         // a palette set afterwards never reaches the text area. A style
-        // sheet of the editor's own gives its colours under every style.
-        // Polishing again gives the editor back the font it had at its first
-        // polish, so the font is kept across.
+        // sheet of the editor's own gives its colours under every style; it
+        // is applied at once, so the palette holds them right away. Being
+        // polished again gives the editor back the font it had when it was
+        // first polished, so its font is kept across.
         const QFont font = this->font();
         setStyleSheet(QStringLiteral("QSourceEditor { color: %1; background-color: %2; "
                                      "selection-background-color: %3; }")

@@ -1,11 +1,11 @@
 #include "sourcefiletext.h"
 
 #include <QPair>
-#include <QVector>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVector>
 
 namespace {
 
