@@ -76,11 +76,21 @@ void QSourceEditor::updateStyle()
     if (m_highlighter)
         recolourWithoutRelayout([this] { m_highlighter->rehighlight(); });
     if (m_syntaxStyle) {
-        QPalette colours = palette();
-        colours.setColor(QPalette::Text, styleFormat("Text").foreground().color());
-        colours.setColor(QPalette::Base, styleFormat("Text").background().color());
-        colours.setColor(QPalette::Highlight, styleFormat("Selection").background().color());
-        setPalette(colours);
+        // Under an application style sheet (the dark theme's) a widget's
+        // palette is fixed when the style polishes it, the viewport's too:
+        // a palette set afterwards never reaches the text area. A style
+        // sheet of the editor's own gives its colours under every style; it
+        // is applied at once, so the palette holds them right away. Being
+        // polished again gives the editor back the font it had when it was
+        // first polished, so its font is kept across.
+        const QFont font = this->font();
+        setStyleSheet(QStringLiteral("QSourceEditor { color: %1; background-color: %2; "
+                                     "selection-background-color: %3; }")
+                          .arg(styleFormat("Text").foreground().color().name(),
+                               styleFormat("Text").background().color().name(),
+                               styleFormat("Selection").background().color().name()));
+        ensurePolished();
+        setFont(font);
     }
     updateExtraSelection();
     m_lineNumberArea->update();

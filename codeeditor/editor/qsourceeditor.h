@@ -67,7 +67,7 @@ public slots:
     void updateLineNumberArea(const QRect& rect);
     // Rebuilds the current-line and bracket marks.
     void updateExtraSelection();
-    // Applies the scheme to the palette and the highlighting again.
+    // Applies the scheme's colours and the highlighting again.
     void updateStyle();
     // Outlines the occurrences of a selected whole word.
     void onSelectionChanged();

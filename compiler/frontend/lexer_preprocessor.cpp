@@ -18,6 +18,8 @@ namespace kolm {
 
 namespace {
 
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The directive without a trailing // comment (outside quotes), blanks and
 // carriage return.
 std::string stripTail(const std::string &directive)
@@ -65,6 +67,11 @@ bool Compiler::preprocess_stream(std::istream &in, std::ostream &out, const std:
 
     std::string line;
     while (sourceFits() && std::getline(in, line)) {
+        // Many editors start a UTF-8 file with a byte-order mark; it marks
+        // the encoding and is no text of the source. Anywhere else the
+        // bytes stay and the scanner refuses them.
+        if (input_line == 0 && line.compare(0, sizeof(kByteOrderMark) - 1, kByteOrderMark) == 0)
+            line.erase(0, sizeof(kByteOrderMark) - 1);
         if (line.empty())
             writeLine(line, out);
         else if (!processInputLine(line, out))

@@ -134,7 +134,9 @@ bool KolmProject::saveFile(const QString& path, const QString& text)
 {
     const QString target = absolutePath(path);
     QString reason;
-    if (writeWholeFile(target, text.toUtf8(), &reason))
+    // A writable source in a folder that takes no new file (a read-only
+    // project folder) is written in place.
+    if (writeWholeFile(target, text.toUtf8(), &reason, true))
         return true;
     emit error(tr("Cannot write to %1: %2").arg(target, reason));
     return false;

@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrl>
 
 KolmProjectWindow::KolmProjectWindow(QWidget* parent)
@@ -192,18 +194,15 @@ bool KolmProjectWindow::openFile(const QString& file)
         return false;
     }
     const QByteArray bytes = in.readAll();
-    const int nul = bytes.indexOf('\0');
-    const QString text = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
-    // Text that does not come back byte for byte would be cut or rewritten
-    // by a save, so such a file is only shown.
-    const bool editable = nul < 0 && text.toUtf8() == bytes;
 
     // Loading is no edit: the modified state only goes from modified to
     // unmodified, with one notice, and the compiled mark stays.
     QTextDocument* document = ui->codeEditor->document();
     const bool wasModified = document->isModified();
     m_loading = true;
-    ui->codeEditor->setPlainText(text);
+    // Text that does not come back byte for byte would be cut or rewritten
+    // by a save, so such a file is only shown.
+    const bool editable = m_sourceText.load(bytes, ui->codeEditor);
     document->clearUndoRedoStacks();
     document->setModified(false);
     m_loading = false;
@@ -226,17 +225,30 @@ bool KolmProjectWindow::openFile(const QString& file)
     return self;
 }
 
-// Trailing white space of every line, any kind of Unicode space included.
-static QString withoutTrailingSpaces(const QString& text)
+// Removes the trailing white space of every line, any kind of Unicode space
+// included, in place: the line ends and everything else stay as they are.
+// A line separator inside a block ends a line too.
+static void removeTrailingSpaces(QTextDocument* document)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        int end = line.size();
-        while (end > 0 && line.at(end - 1).isSpace())
-            --end;
-        line.truncate(end);
+    auto trailing = [](QChar c) { return c.isSpace() && c != QChar::LineSeparator; };
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // From the back, so that the positions before stay valid.
+        for (int end = text.size(); end >= 0;) {
+            int start = end;
+            while (start > 0 && trailing(text.at(start - 1)))
+                --start;
+            if (start < end) {
+                cursor.setPosition(block.position() + start);
+                cursor.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            }
+            end = start > 0 ? text.lastIndexOf(QChar::LineSeparator, start - 1) : -1;
+        }
     }
-    return lines.join(QLatin1Char('\n'));
+    cursor.endEditBlock();
 }
 
 bool KolmProjectWindow::codeSave_core(bool force)
@@ -257,18 +269,9 @@ bool KolmProjectWindow::codeSave_core(bool force)
         if (answer != QMessageBox::Save)
             return false;
     }
-    if (QSettings().value(QStringLiteral("Editor/CleanSpaces"), false).toBool()) {
-        const QString text = ui->codeEditor->toPlainText();
-        const QString clean = withoutTrailingSpaces(text);
-        if (clean != text) {
-            const int position = ui->codeEditor->textCursor().position();
-            ui->codeEditor->setPlainText(clean);
-            QTextCursor cursor = ui->codeEditor->textCursor();
-            cursor.setPosition(qMin(position, clean.size()));
-            ui->codeEditor->setTextCursor(cursor);
-        }
-    }
-    if (!m_project->saveFile(m_currentFile, ui->codeEditor->toPlainText()))
+    if (QSettings().value(QStringLiteral("Editor/CleanSpaces"), false).toBool())
+        removeTrailingSpaces(document);
+    if (!m_project->saveFile(m_currentFile, m_sourceText.text(document)))
         return false;
     document->setModified(false);
     if (!m_project->bsp().isEmpty()

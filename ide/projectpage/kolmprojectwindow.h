@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sourcefiletext.h"
+
 #include <QByteArray>
 #include <QPair>
 #include <QString>
@@ -158,6 +160,8 @@ private:
     bool m_findToggle = false;
     KolmProject* m_project = nullptr;
     QString m_currentFile;
+    // The current file's byte-order mark and line ends.
+    SourceFileText m_sourceText;
     bool m_compiled = false;
     // flashLimit and ramLimit when the output was last built.
     QPair<uint32_t, uint32_t> m_builtLimits;

@@ -2,6 +2,7 @@
 // as a test artefact and checks the gutter and the occurrence outlines by
 // their pixels.
 #include "editor_probe.h"
+#include "pixel_count.h"
 #include "qkoshighlighter.h"
 #include "qlinenumberarea.h"
 #include "qsyntaxstyle.h"
@@ -27,16 +28,6 @@ const char* const script = "var count = 0;\n"
                            "}\n"
                            "\n"
                            "/* counter */";
-
-int pixelsOfColour(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += image.pixelColor(x, y) == colour;
-    return count;
-}
 
 // Whether the text drawn in the area is in the colour: its strongest pixel,
 // the one that differs most from the background, lies on the way from the

@@ -39,6 +39,10 @@ const ListingCase kListings[] = {
      "1.5-1.7 Lex_Equals =\n"
      "1.5-1.8 Lex_ConstantD 1\n"
      "1.5-1.9 Lex_SemiColon ;\n"},
+    {"ByteOrderMarkAtTheStartIsSkipped", "--tokens", "\xEF\xBB\xBFvar x;\n",
+     "1.1-1.4 Lex_VAR var\n"
+     "1.5-1.6 Lex_Identifier x\n"
+     "1.5-1.7 Lex_SemiColon ;\n"},
     {"LongestMatch", "--tokens", "a+++b x<<=1 a|b\n",
      "1.1-1.2 Lex_Identifier a\n"
      "1.1-1.4 Lex_MathUnoAdd ++\n"
@@ -112,6 +116,47 @@ const ListingCase kListings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Driver, ListingTest, ::testing::ValuesIn(kListings),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A byte-order mark is skipped at the very start of a source and of an
+// included file; anywhere else it is an unknown token.
+struct ByteOrderMarkCase {
+    const char *name;
+    const char *main;
+    const char *included;
+    int status;
+};
+
+class ByteOrderMarkTest : public ::testing::TestWithParam<ByteOrderMarkCase>
+{
+};
+
+TEST_P(ByteOrderMarkTest, SkippedOnlyAtTheStartOfAFile)
+{
+    const ByteOrderMarkCase &c = GetParam();
+    ScratchDir dir;
+    dir.write("lib.kos", c.included);
+    const std::string input = dir.write("a.kos", c.main);
+    const DriverRun run = runDriver({"-o", dir.path("a.kcs"), input});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(dir.exists("a.kcs"), c.status == 0);
+}
+
+const char kUsesLib[] = "#include \"lib.kos\"\nvar main() { return LIB; }\n";
+
+const ByteOrderMarkCase kByteOrderMarks[] = {
+    {"SourceStartsWithMark", "\xEF\xBB\xBFvar main() { return 0; }\n", "", 0},
+    {"SourceWithCarriageReturnsStartsWithMark", "\xEF\xBB\xBFvar main()\r\n{ return 0; }\r\n", "", 0},
+    {"IncludedFileStartsWithMark", kUsesLib, "\xEF\xBB\xBF#define LIB 1\n", 0},
+    {"IncludedFileWithoutMark", kUsesLib, "#define LIB 1\n", 0},
+    {"TwoMarksAtTheStart", "\xEF\xBB\xBF\xEF\xBB\xBFvar main() { return 0; }\n", "", 1},
+    {"MarkOnTheSecondLine", "var x;\n\xEF\xBB\xBFvar main() { return 0; }\n", "", 1},
+    {"MarkInsideALine", "var main() {\xEF\xBB\xBF return 0; }\n", "", 1},
+    {"MarkAfterBlanks", " \xEF\xBB\xBFvar main() { return 0; }\n", "", 1},
+    {"IncludedFileWithMarkOnTheSecondLine", kUsesLib, "\n\xEF\xBB\xBF#define LIB 1\n", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Driver, ByteOrderMarkTest, ::testing::ValuesIn(kByteOrderMarks),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KolmCompile, BadCommandLinesEndWithStatusTwo)

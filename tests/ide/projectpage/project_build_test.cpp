@@ -89,6 +89,7 @@ private slots:
     void optimizeEntry();
     void firstDefinitionWins_data();
     void firstDefinitionWins();
+    void byteOrderMarks();
     void missingMainFile();
     void noMainDeletesOutputAndClearsMark();
     void warningsArriveAsInformationThenReport();
@@ -211,6 +212,16 @@ void ProjectBuildTest::firstDefinitionWins()
     QVERIFY(session.open());
     QCOMPARE(session.build().last(), QString("compilationFinished: true"));
     QCOMPARE(runImage(session.output()), "Return value: " + std::to_string(value) + "\n");
+}
+
+void ProjectBuildTest::byteOrderMarks()
+{
+    // Files as many editors write them: a byte-order mark first, CRLF ends.
+    Session session("\xef\xbb\xbf#include \"lib.kos\"\r\nvar main()\r\n{\r\n    return LIB + 1;\r\n}\r\n");
+    session.folder.write("lib.kos", "\xef\xbb\xbf#define LIB 41\r\n");
+    QVERIFY(session.open());
+    QCOMPARE(session.build().last(), QString("compilationFinished: true"));
+    QCOMPARE(runImage(session.output()), "Return value: 42\n");
 }
 
 void ProjectBuildTest::missingMainFile()

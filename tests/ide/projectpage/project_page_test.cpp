@@ -6,6 +6,7 @@
 #include "fixedwidthfont.h"
 #include "form_child.h"
 #include "modal_driver.h"
+#include "ordinary_user_files.h"
 #include "page_fixture.h"
 #include "qsourceeditor.h"
 #include "temp_settings.h"
@@ -103,6 +104,10 @@ private slots:
     void controlKeys();
     void savingWritesModifiedBlankDocument();
     void cleanSpaces();
+    void savingKeepsUntouchedBytes_data();
+    void savingKeepsUntouchedBytes();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
     void languageByName_data();
     void languageByName();
     void notUtf8OpensReadOnly_data();
@@ -339,6 +344,115 @@ void ProjectPageTest::cleanSpaces()
     QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(session.folder.read("main.kos"), QByteArray("a\n\nb\n  c\n\n"));
     QCOMPARE(editor(session.page)->toPlainText(), QString("a\n\nb\n  c\n\n"));
+}
+
+void ProjectPageTest::savingKeepsUntouchedBytes_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<bool>("clean");
+    QTest::addColumn<QByteArray>("saved");
+    // Typed at the end: "x", Return, "// z".
+    auto typed = [](const QByteArray& original, const QByteArray& lineEnd) {
+        return original + "x" + lineEnd + "// z";
+    };
+    const QByteArray noBreakSpace = "var s = \"a\xc2\xa0" "b\";\nvar t;\n";
+    const QByteArray lineSeparator = "var s = \"a\xe2\x80\xa8" "b\";\n";
+    const QByteArray paragraphSeparator = "var a;\xe2\x80\xa9var b;\n";
+    const QByteArray tab = "var main()\n{\n\treturn 1;\t// one\n}\n";
+    const QByteArray crlf = "var main()\r\n{\r\n    return 1;\r\n}\r\n";
+    const QByteArray mark = "\xef\xbb\xbfvar main()\n{\n    return 1;\n}\n";
+    const QByteArray markCrlf = "\xef\xbb\xbfvar a;\r\nvar b;\r\n";
+    const QByteArray mixed = "var a;\r\nvar b;\nvar c;\rvar d;\r\n";
+    const QByteArray carriageReturns = "var a;\rvar b;\r";
+    const QByteArray noEndAtTheEnd = "var a;\r\nvar b;";
+    const QByteArray secondMark = "\xef\xbb\xbf\xef\xbb\xbfvar a;\n";
+    QTest::newRow("no-break space") << noBreakSpace << false << typed(noBreakSpace, "\n");
+    QTest::newRow("line separator in a literal") << lineSeparator << false << typed(lineSeparator, "\n");
+    QTest::newRow("paragraph separator") << paragraphSeparator << false << typed(paragraphSeparator, "\n");
+    QTest::newRow("tabs") << tab << false << typed(tab, "\n");
+    QTest::newRow("CRLF ends") << crlf << false << typed(crlf, "\r\n");
+    QTest::newRow("byte-order mark") << mark << false << typed(mark, "\n");
+    QTest::newRow("byte-order mark, CRLF ends") << markCrlf << false << typed(markCrlf, "\r\n");
+    QTest::newRow("mixed ends, the first decides") << mixed << false << typed(mixed, "\r\n");
+    QTest::newRow("carriage returns alone") << carriageReturns << false << typed(carriageReturns, "\r");
+    QTest::newRow("no line end at the end") << noEndAtTheEnd << false << typed(noEndAtTheEnd, "\r\n");
+    QTest::newRow("a second mark is text") << secondMark << false << typed(secondMark, "\n");
+    const QByteArray frameMarks = "var a;\xef\xb7\x90var b;\xef\xb7\x91var c;\r\n";
+    QTest::newRow("the text engine's frame marks") << frameMarks << false << typed(frameMarks, "\r\n");
+    QTest::newRow("clean: CRLF ends, inner spaces kept")
+        << QByteArray("var a; \t\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\xc2\xa0\r\n\tvar b;\r\n") << true
+        << QByteArray("var a;\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\r\n\tvar b;\r\nx\r\n// z");
+    QTest::newRow("clean: spaces before a line separator")
+        << QByteArray("var a;  \xe2\x80\xa8  var b; \xe2\x80\xa9var c;\n") << true
+        << QByteArray("var a;\xe2\x80\xa8  var b;\xe2\x80\xa9var c;\nx\n// z");
+}
+
+void ProjectPageTest::savingKeepsUntouchedBytes()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(bool, clean);
+    QFETCH(QByteArray, saved);
+    QSettings().setValue("Editor/CleanSpaces", clean);
+    Session session(original);
+    ModalDriver modal;
+    QVERIFY(session.open());
+    QVERIFY(!editor(session.page)->isReadOnly());
+    editor(session.page)->moveCursor(QTextCursor::End);
+    type(session.page, "x\n// z");
+    QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(session.folder.read("main.kos"), saved);
+    QVERIFY(!editor(session.page)->document()->isModified());
+    QVERIFY(modal.seen().isEmpty());
+    QVERIFY(session.log.of("error").isEmpty());
+}
+
+void ProjectPageTest::readOnlyFolder_data()
+{
+    QTest::addColumn<bool>("sourceWritable");
+    QTest::newRow("writable source") << true;
+    QTest::newRow("read-only source") << false;
+}
+
+void ProjectPageTest::readOnlyFolder()
+{
+    QFETCH(bool, sourceWritable);
+    Session session(kMain);
+    QVERIFY(session.open());
+    editor(session.page)->moveCursor(QTextCursor::End);
+    type(session.page, "// edit");
+    const QString folder = QFileInfo(session.folder.path("main.kos")).absolutePath();
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(session.folder.path("main.kos"), sourceWritable ? readable | writable : readable));
+    QVERIFY(QFile::setPermissions(folder, readable | enterable));
+    {
+        const OrdinaryUserFiles user;
+        QVERIFY(user.active());
+        QVERIFY2(QFile(session.folder.path("main.kos")).open(QIODevice::ReadOnly),
+                 "the temporary folder is out of an ordinary user's reach");
+        // The folder takes no new file.
+        QFile probe(session.folder.path("probe"));
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    }
+    QVERIFY(QFile::setPermissions(folder, readable | writable | enterable));
+    if (sourceWritable) {
+        QCOMPARE(session.folder.read("main.kos"), kMain + "// edit");
+        QVERIFY(!editor(session.page)->document()->isModified());
+        QCOMPARE(session.log.of("error"), QStringList());
+    } else {
+        QCOMPARE(session.folder.read("main.kos"), kMain);
+        QVERIFY(editor(session.page)->document()->isModified());
+        // The reason is the system's: "Permission denied", or that the file
+        // is not writable.
+        const QStringList errors = session.log.of("error");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith("Cannot write to " + session.folder.path("main.kos") + ": "),
+                 qPrintable(errors[0]));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"demo.kcpro", "main.kos"}));
 }
 
 void ProjectPageTest::languageByName_data()
