@@ -4,10 +4,10 @@ namespace {
 
 // The options of the application objects and of the X11 platform, as the
 // toolkit documents them, with one or two leading dashes.
-const char *const OptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                        "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                        "style", "stylesheet", "display", "geometry", "qmljsdebugger"};
-const char *const OptionsAlone[] = {"reverse", "widgetcount", "testability"};
+const char *const OptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                        "qwindowicon", "qwindowtitle", "session", "style", "stylesheet",
+                                        "qmljsdebugger", "display", "geometry", "title", "icon", "name", "visual"};
+const char *const OptionsAlone[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
 // Also taken in the form -NAME=VALUE.
 const char *const OptionsJoined[] = {"style", "stylesheet", "qmljsdebugger"};
 

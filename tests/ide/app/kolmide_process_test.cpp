@@ -216,7 +216,7 @@ void KolmideProcessTest::answersWithoutDisplay_data()
     QTest::newRow("error beside a toolkit option")
         << QStringList{"-platform", "offscreen", "--bogus"} << 1 << QStringList() << "KolmIDE: Unknown option 'bogus'.";
     QTest::newRow("version beside toolkit options")
-        << QStringList{"--style", "fusion", "-reverse", "-stylesheet=a.qss", "--version"} << 0
+        << QStringList{"--style", "fusion", "-reverse", "-stylesheet=a.qss", "-nograb", "--version"} << 0
         << QStringList{"KolmIDE 0.2.1\n"} << QString();
 }
 
