@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree.
 # usage: tools/build.sh BUILD_DIR [extra cmake arguments...]
+# With KOLM_BUILD_TARGETS set (names separated by blanks), only those targets
+# and what they need are built; otherwise everything, tests included.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
@@ -11,4 +13,6 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 else
   cmake -S "$here" -B "$dir" "$@"
 fi
-cmake --build "$dir" -j "$(nproc)"
+targets=()
+for t in ${KOLM_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the IDE kolmide with the local
-# emulator as its device. Without a display it says so and runs halvane-kdb
-# on the bundled example image instead; arguments go to halvane-kdb.
+# Installs what is missing, builds the two programs and what they need (not
+# the tests and benchmarks), and runs the IDE kolmide with the local emulator
+# as its device. Without a display it says so and runs halvane-kdb on the
+# bundled example image instead; arguments go to halvane-kdb.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/install-deps.sh"
 build=$here/build
-bash "$here/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release
+KOLM_BUILD_TARGETS="kolmide halvane-kdb" bash "$here/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release
 bin=$build/emulator/kdb
 if [ $# -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   # The device dialog offers the local emulator once this setting is on.

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTextCursor>
@@ -447,6 +448,15 @@ bool HIDDfu::flash(const QString &path)
     ui->progressBar->show();
     // The package is read once, by the check: what is offered and written
     // is what was checked, whatever happens to the file afterwards.
+    // Only a regular file is opened: opening a named pipe waits for a
+    // writer, and a device may never end.
+    const QFileInfo kind(path);
+    if (kind.exists() && !kind.isFile()) {
+        warn(tr("Cannot read firmware file %1: it is not a regular file").arg(path));
+        if (self)
+            file_restart();
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         warn(tr("Cannot read firmware file %1: %2").arg(path, file.errorString()));
@@ -477,8 +487,9 @@ bool HIDDfu::flash(const QString &path)
         return false;
     }
     if (qint64(status.limit) < imageSize) {
-        warn(tr("Cannot flash this firmware - it is %1 bytes bigger than maximum amount of space available.")
-                 .arg(imageSize - qint64(status.limit)));
+        // The package check bounds the image far below int's range.
+        warn(tr("Cannot flash this firmware - it is %n bytes bigger than maximum amount of space available.", nullptr,
+                int(imageSize - qint64(status.limit))));
         if (self)
             file_restart();
         return false;
@@ -555,6 +566,7 @@ void HIDDfu::thread_progress(int prog)
     if (prog == hiddfu_worker::BusyTick) {
         ui->dfuLog->moveCursor(QTextCursor::End);
         ui->dfuLog->insertPlainText(QStringLiteral("."));
+        showNewestLog();
         return;
     }
     ui->progressBar->setValue(prog);
@@ -723,6 +735,15 @@ void HIDDfu::appendLog(const QString &html)
     if (!ui->dfuLog->document()->isEmpty())
         cursor.insertBlock();
     cursor.insertHtml(html);
+    showNewestLog();
+}
+
+void HIDDfu::showNewestLog()
+{
+    // The newest line, the outcome at the end, is what the user waits for:
+    // it stays in view however small the window is.
+    ui->dfuLog->moveCursor(QTextCursor::End);
+    ui->dfuLog->ensureCursorVisible();
 }
 
 QMessageBox::StandardButton HIDDfu::showBox(QMessageBox::Icon icon, const QString &title, const QString &text,

@@ -128,7 +128,9 @@ private:
     void *handle() const;
     void startRunner(const QString &op, const QByteArray &image = QByteArray());
     void releaseLink();
+    // Adds a paragraph to the log, then shows the newest line.
     void appendLog(const QString &html);
+    void showNewestLog();
     // A message box on the window that may go away while the box runs:
     // NoButton when it did.
     QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,

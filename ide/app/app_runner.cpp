@@ -12,6 +12,7 @@
 #include "singleapp.h"
 #include "themedetector.h"
 #include "titleroomstyle.h"
+#include "toolkit_options.h"
 #include "zurovurazev.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTranslator>
+
+#include <memory>
+#include <vector>
 
 const char KolmOrganization[] = "kolm.dev";
 
@@ -55,20 +59,34 @@ void addOptions()
     parser.addOption(dfuOption);
 }
 
-// --help and --version print and end the process before the GUI
-// application exists, so they answer without a display (over ssh, say).
-// Anything else, errors included, waits for the GUI application, which
-// takes its own options (-platform) out of the command line first.
+// Help, version and the parser's errors are answered before the GUI
+// application exists and end the process, so they need no display (over
+// ssh, say). The parser sees the arguments the GUI application would leave
+// it. --help-all also lists the toolkit's options, which only a GUI
+// application knows: it gets one on the offscreen platform.
 void answerWithoutDisplay(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (!parser.parse(arguments) || (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))))
+    arguments = withoutToolkitOptions(arguments);
+    const bool parsed = parser.parse(arguments);
+    const bool helpAll = parsed && parser.isSet(QStringLiteral("help-all"));
+    if (parsed && !helpAll && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
         return;
-    QCoreApplication app(argc, argv);
+    std::vector<char *> offscreen(argv, argv + argc);
+    char platformOption[] = "-platform";
+    char platformName[] = "offscreen";
+    offscreen.insert(offscreen.end(), {platformOption, platformName, nullptr});
+    int offscreenCount = argc + 2;
+    std::unique_ptr<QCoreApplication> app;
+    if (helpAll)
+        app = std::make_unique<QApplication>(offscreenCount, offscreen.data());
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     setIdentity();
-    parser.process(app);
+    // Prints the answer and ends the process: status 0, or 1 for an error.
+    parser.process(arguments);
 }
 
 void firstPass(QApplication &app)

@@ -38,7 +38,9 @@ namespace QLANG {
 QList<QTranslator *> installLanguage(QCoreApplication *app, QSettings *store, const QString &directory)
 {
     QList<QTranslator *> installed;
-    const QString lang = localeInForce(languageSetting(store));
+    const QString setting = languageSetting(store);
+    setSettingInForce(setting);
+    const QString lang = localeInForce(setting);
 
     auto *toolkit = new QTranslator;
     install(app, toolkit,

@@ -12,6 +12,8 @@
 #include <QtMath>
 #include <QSettings>
 
+#include <algorithm>
+
 ZuASMDebugger::ZuASMDebugger(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::ZuASMDebugger)
@@ -54,15 +56,31 @@ ZuASMDebugger::ZuASMDebugger(QWidget *parent)
     // Both columns as wide as their texts: a long value scrolls sideways
     // instead of being cut, and the titles sit at the columns' left edges,
     // where a narrow view shows them whole.
-    ui->runtimeTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->runtimeTree->header()->setStretchLastSection(false);
-    ui->runtimeTree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QHeaderView *header = ui->runtimeTree->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The two group rows hold no value: their names span the row, so the
     // name column is as wide as the flags' names and leaves the values room.
-    for (int row = 0; row < m_flagsModel->rowCount(); ++row)
+    // A spanning row does not count in the columns' widths: each column is
+    // at least half a group name wide, so that the two together hold it
+    // also while the groups are collapsed and only the titles size them.
+    int groupRow = 0;
+    for (int row = 0; row < m_flagsModel->rowCount(); ++row) {
         ui->runtimeTree->setFirstColumnSpanned(row, QModelIndex(), true);
+        groupRow = std::max(groupRow, flagsRowWidth(m_flagsModel->item(row)->text()));
+    }
+    header->setMinimumSectionSize(std::max(header->minimumSectionSize(), (groupRow + 1) / 2));
 
     readSettings();
+}
+
+int ZuASMDebugger::flagsRowWidth(const QString &text) const
+{
+    // A top-level row: its indentation, the text and the item's margins.
+    const QTreeView *tree = ui->runtimeTree;
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    return tree->indentation() + tree->fontMetrics().horizontalAdvance(text) + 2 * margin;
 }
 
 void ZuASMDebugger::fitListingColumn(int column, qreal text)

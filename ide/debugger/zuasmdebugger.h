@@ -128,6 +128,8 @@ private:
     // arguments, once per listing: the table scrolls sideways to them
     // rather than cut them short.
     void sizeArgumentsColumn();
+    // The width a top-level row of the flags tree needs for `text`.
+    int flagsRowWidth(const QString &text) const;
     // Makes a listing column wide enough for a text `text` pixels wide.
     void fitListingColumn(int column, qreal text);
     // Makes the register table at least as tall as the machine's registers

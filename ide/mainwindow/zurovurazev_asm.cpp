@@ -87,7 +87,7 @@ void ZuROVUrazev::processAsmStatus(unsigned short sub, const unsigned char *data
     }
     if (sub == StatusSize) {
         if (len != 4) {
-            asmReadError(QStringLiteral("'Script binary size' packet must contain exactly 4 bytes"), next);
+            asmReadError(tr("'Script binary size' packet must contain exactly 4 bytes"), next);
             return;
         }
         device.imageSize = word(data, 0);
@@ -105,7 +105,7 @@ void ZuROVUrazev::processAsmState(unsigned short sub, const unsigned char *data,
 {
     if (sub == StateInfo) {
         if (len != 16) {
-            asmReadError(QStringLiteral("'ASM VM' packet must contain exactly 16 bytes"), next);
+            asmReadError(tr("'ASM VM' packet must contain exactly 16 bytes"), next);
             return;
         }
         const quint32 stack = word(data, 1);
@@ -131,7 +131,7 @@ void ZuROVUrazev::processAsmState(unsigned short sub, const unsigned char *data,
             // The page sizes its views by these: a broken reply must not
             // make it build millions of rows.
             if (registers > MaxVmRegisters || stack > MaxVmArea || ram > MaxVmArea) {
-                asmReadError(QStringLiteral("'ASM VM' packet holds impossible sizes"), next);
+                asmReadError(tr("'ASM VM' packet holds impossible sizes"), next);
                 return;
             }
             ui->zudbgPage->setFlagWord(word(data, 0));
@@ -150,7 +150,7 @@ void ZuROVUrazev::processAsmState(unsigned short sub, const unsigned char *data,
         return;
     }
     if (len != 4) {
-        asmReadError(QStringLiteral("'ASM ISR' expected %1 bytes, got %2. Incompatible ISR structure").arg(4).arg(len),
+        asmReadError(tr("'ASM ISR' expected %1 bytes, got %2. Incompatible ISR structure").arg(4).arg(len),
                      next);
         return;
     }
@@ -167,7 +167,7 @@ void ZuROVUrazev::processAsmRegs(unsigned short sub, const unsigned char *data, 
     ZuASMDebugger *page = ui->zudbgPage;
     const int count = page->registerCount();
     if (len != 4u * unsigned(count)) {
-        asmReadError(QStringLiteral("Expected %1 machine registers, got %2").arg(count).arg(len / 4), next);
+        asmReadError(tr("Expected %1 machine registers, got %2").arg(count).arg(len / 4), next);
         return;
     }
     QVector<tvar> registers(count);

@@ -365,6 +365,8 @@ void ZuROVUrazev::usb_disconnected()
     relayConnect = false;
     device.kind = D_Unknown;
     device.state = DS_Invalid;
+    // The pins are the connected device's: the GPIO Helper lists none now.
+    device.gpioMap.clear();
     freeConfigWidget();
     if (messenger) {
         messenger->disconnect(this);

@@ -263,7 +263,7 @@ void ZuROVUrazev::chainStopped(NextPkt &next, const QString &detail)
 void ZuROVUrazev::infoCapabilities(const unsigned char *data, unsigned len, NextPkt &next)
 {
     if (len != 4)
-        return chainStopped(next, QStringLiteral("Device capabilities packet must contain exactly 4 bytes"));
+        return chainStopped(next, tr("Device capabilities packet must contain exactly 4 bytes"));
     device.capabilities |= qFromLittleEndian<quint32>(data);
     device.info += tr("Device connection") + QStringLiteral(": ") + transportName(messenger) + QStringLiteral("<br>");
     device.info += tr("Device capabilities:<ul>");
@@ -277,7 +277,7 @@ void ZuROVUrazev::infoCapabilities(const unsigned char *data, unsigned len, Next
 void ZuROVUrazev::relayCapabilities(quint32 capabilities, unsigned len, NextPkt &next)
 {
     if (len != 4)
-        return chainStopped(next, QStringLiteral("Device capabilities packet must contain exactly 4 bytes"));
+        return chainStopped(next, tr("Device capabilities packet must contain exactly 4 bytes"));
     msgTimer.stop();
     QPointer<ZuROVUrazev> self(this);
     const QPointer<ZuHalAbstractMessenger> link(messenger);
@@ -344,10 +344,10 @@ bool ZuROVUrazev::askRemoteAddress(QString *text)
 void ZuROVUrazev::infoConfigSize(const unsigned char *data, unsigned len, NextPkt &next)
 {
     if (len != 4)
-        return readChainFailed(next, QStringLiteral("'Configuration size' packet must contain exactly 4 bytes"));
+        return readChainFailed(next, tr("'Configuration size' packet must contain exactly 4 bytes"));
     const quint32 size = qFromLittleEndian<quint32>(data);
     if (size > MaxConfigSize)
-        return readChainFailed(next, QStringLiteral("'Configuration size' must not exceed 65536 bytes"));
+        return readChainFailed(next, tr("'Configuration size' must not exceed 65536 bytes"));
     device.configSize = size;
     setNext(next, CmdMcuInfo, InfoConfigMax);
 }
@@ -355,7 +355,7 @@ void ZuROVUrazev::infoConfigSize(const unsigned char *data, unsigned len, NextPk
 void ZuROVUrazev::infoConfigMax(const unsigned char *data, unsigned len, NextPkt &next)
 {
     if (len != 4)
-        return readChainFailed(next, QStringLiteral("'Configuration maximum size' packet must contain exactly 4 bytes"));
+        return readChainFailed(next, tr("'Configuration maximum size' packet must contain exactly 4 bytes"));
     const quint32 maximum = qFromLittleEndian<quint32>(data);
     device.scriptSpace = maximum > device.configSize ? maximum - device.configSize : 0;
     if (device.configSize > 0) {
@@ -429,7 +429,7 @@ void ZuROVUrazev::infoConfigVersion(const unsigned char *data, unsigned len, Nex
         QPointer<ZuROVUrazev> self(this);
         endUpload(true);
         if (self)
-            _write_error(QStringLiteral("'Version' packet must contain exactly 4 bytes"));
+            _write_error(tr("'Version' packet must contain exactly 4 bytes"));
         return;
     }
     const quint16 header = quint16(qFromLittleEndian<quint32>(data) & 0xFFFF);

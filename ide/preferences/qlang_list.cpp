@@ -8,6 +8,8 @@
 
 namespace {
 
+std::optional<QString> installedSetting;
+
 // The text of a language entry, also used to find the stored language's
 // entry: a stored "ru_RU" and the catalogue's "ru" both read "Russian
 // (Russia)".
@@ -60,4 +62,14 @@ QLocale::Language QLANG::languageInForce(const QString &setting)
 {
     const QLocale::Language language = QLocale(localeInForce(setting)).language();
     return language == QLocale::C ? QLocale::English : language;
+}
+
+void QLANG::setSettingInForce(const std::optional<QString> &setting)
+{
+    installedSetting = setting;
+}
+
+QString QLANG::settingInForce(const QString &stored)
+{
+    return installedSetting.value_or(stored);
 }

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QLocale>
 
+#include <optional>
+
 class QComboBox;
 class QSettings;
 
@@ -36,6 +38,15 @@ QString localeInForce(const QString &setting);
 // The language of localeInForce(setting). The C locale, which has no
 // catalogue, shows the program's own texts: English.
 QLocale::Language languageInForce(const QString &setting);
+
+// The value of "UI/Language" whose language installLanguage put in force
+// at start-up; nullopt when nothing was installed. A new choice takes
+// effect at the next start, so the preferences compare it with this one.
+void setSettingInForce(const std::optional<QString> &setting);
+
+// The recorded value of setSettingInForce, or `stored` (the stored value
+// of "UI/Language") when nothing was installed.
+QString settingInForce(const QString &stored);
 
 } // namespace QLANG
 

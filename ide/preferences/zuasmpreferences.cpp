@@ -119,13 +119,13 @@ void ZuASMPreferences::writeSettings()
         QPixmapCache::clear();
     settings.setValue(editorThemeKey, theme);
 
-    // Only a choice that changes the language in force is announced: "System"
-    // and the system locale's name stored at the first start are the same
-    // language.
+    // Only a choice whose language differs from the one in force (installed
+    // at start-up, whatever was stored since) is announced: "System" and the
+    // system locale's name stored at the first start are the same language.
     const QString language = selectedLanguage();
-    const QString stored = settings.value(languageKey, QString()).toString();
+    const QString inForce = QLANG::settingInForce(settings.value(languageKey, QString()).toString());
     settings.setValue(languageKey, language);
-    if (QLANG::languageInForce(stored) != QLANG::languageInForce(language))
+    if (QLANG::languageInForce(inForce) != QLANG::languageInForce(language))
         showLanguageWarning();
 }
 

@@ -227,7 +227,7 @@ Aboriting update</source>
     </message>
     <message>
         <source>Cannot flash this firmware - it is %1 bytes bigger than maximum amount of space available.</source>
-        <translation>Невозможно записать эту прошивку: она на %1 байт больше доступного места.</translation>
+        <translation type="vanished">Невозможно записать эту прошивку: она на %1 байт больше доступного места.</translation>
     </message>
     <message>
         <source>Update firmware to %1?</source>
@@ -268,6 +268,18 @@ Aboriting update</source>
     <message>
         <source>The controller is being flashed. Stop and leave it without firmware?</source>
         <translation>Идёт прошивка контроллера. Остановить и оставить его без прошивки?</translation>
+    </message>
+    <message>
+        <source>Cannot read firmware file %1: it is not a regular file</source>
+        <translation>Не удалось прочитать файл прошивки %1: это не обычный файл</translation>
+    </message>
+    <message numerus="yes">
+        <source>Cannot flash this firmware - it is %n bytes bigger than maximum amount of space available.</source>
+        <translation>
+            <numerusform>Невозможно записать эту прошивку: она на %n байт больше доступного места.</numerusform>
+            <numerusform>Невозможно записать эту прошивку: она на %n байта больше доступного места.</numerusform>
+            <numerusform>Невозможно записать эту прошивку: она на %n байт больше доступного места.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3297,6 +3309,46 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
     <message>
         <source>Cannot send message - %1 bytes, a device takes at most %2</source>
         <translation>Невозможно отправить сообщение: размер %1 больше предела устройства в %2 байт</translation>
+    </message>
+    <message>
+        <source>&apos;Script binary size&apos; packet must contain exactly 4 bytes</source>
+        <translation>Пакет «Размер скрипта» должен содержать ровно 4 байта</translation>
+    </message>
+    <message>
+        <source>&apos;ASM VM&apos; packet must contain exactly 16 bytes</source>
+        <translation>Пакет «ВМ скрипта» должен содержать ровно 16 байт</translation>
+    </message>
+    <message>
+        <source>&apos;ASM VM&apos; packet holds impossible sizes</source>
+        <translation>Пакет «ВМ скрипта» содержит невозможные размеры</translation>
+    </message>
+    <message>
+        <source>&apos;ASM ISR&apos; expected %1 bytes, got %2. Incompatible ISR structure</source>
+        <translation>Пакет «Прерывания скрипта»: ожидалось байт: %1, получено: %2. Несовместимая структура прерываний</translation>
+    </message>
+    <message>
+        <source>Expected %1 machine registers, got %2</source>
+        <translation>Ожидалось регистров машины: %1, получено: %2</translation>
+    </message>
+    <message>
+        <source>Device capabilities packet must contain exactly 4 bytes</source>
+        <translation>Пакет возможностей устройства должен содержать ровно 4 байта</translation>
+    </message>
+    <message>
+        <source>&apos;Configuration size&apos; packet must contain exactly 4 bytes</source>
+        <translation>Пакет «Размер конфигурации» должен содержать ровно 4 байта</translation>
+    </message>
+    <message>
+        <source>&apos;Configuration size&apos; must not exceed 65536 bytes</source>
+        <translation>«Размер конфигурации» не может превышать 65536 байт</translation>
+    </message>
+    <message>
+        <source>&apos;Configuration maximum size&apos; packet must contain exactly 4 bytes</source>
+        <translation>Пакет «Наибольший размер конфигурации» должен содержать ровно 4 байта</translation>
+    </message>
+    <message>
+        <source>&apos;Version&apos; packet must contain exactly 4 bytes</source>
+        <translation>Пакет «Версия» должен содержать ровно 4 байта</translation>
     </message>
 </context>
 <context>

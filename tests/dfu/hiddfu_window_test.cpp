@@ -4,9 +4,19 @@
 #include "updater_window.h"
 
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
+
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace updater_window;
 
@@ -35,8 +45,11 @@ private slots:
     void infoTexts();
     void unreadableStatusIsSkipped();
     void flashes();
+    void outcomeInViewAtSmallestSize();
     void refusedPackages_data();
     void refusedPackages();
+    void notRegularFiles_data();
+    void notRegularFiles();
     void imageAtTheLimit();
     void packageReplacedDuringQuestion_data();
     void packageReplacedDuringQuestion();
@@ -270,6 +283,35 @@ void HIDDfuWindowTest::flashes()
     QVERIFY(settledGrab(window).save(QStringLiteral("hiddfu-flashed.png")));
 }
 
+// At the window's smallest size the log shows the newest line: the
+// outcome of a flash is on screen once the progress bar has gone.
+void HIDDfuWindowTest::outcomeInViewAtSmallestSize()
+{
+    HIDDfu *window = usbWindow();
+    connectWindow(window);
+    window->resize(window->minimumSizeHint());
+    ModalDriver &modal = *m_modal;
+    startFlash(window, modal, testImage(300));
+    QTRY_VERIFY_WITH_TIMEOUT(log(*window).contains(QStringLiteral("Flashed.")), Wait);
+    QVERIFY(child<QProgressBar>(*window, "progressBar")->isHidden());
+    auto *view = child<QTextBrowser>(*window, "dfuLog");
+    QCoreApplication::processEvents();
+    // The log is taller than its view: without following it the outcome
+    // would be below the fold.
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    // The outcome's paragraph, its first and its last line.
+    QTextCursor last(view->document());
+    last.movePosition(QTextCursor::End);
+    QCOMPARE(last.block().text(), QStringLiteral("Flashed.\u2028Press 'Launch' to start using new firmware"));
+    QTextCursor outcome(last.block());
+    const QRect shown = view->viewport()->rect();
+    QVERIFY2(shown.contains(view->cursorRect(last)), qPrintable(log(*window)));
+    QVERIFY2(shown.contains(view->cursorRect(outcome)), qPrintable(log(*window)));
+    const QPixmap picture = settledGrab(window);
+    QCOMPARE(picture.size() / picture.devicePixelRatio(), window->minimumSizeHint());
+    QVERIFY(picture.save(QStringLiteral("hiddfu-flashed-smallest.png")));
+}
+
 void HIDDfuWindowTest::refusedPackages_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -317,6 +359,81 @@ void HIDDfuWindowTest::refusedPackages()
     QVERIFY(onDropPage(*window));
     QVERIFY(child<QWidget>(*window, "controlWidget")->isEnabled());
     QVERIFY(child<QWidget>(*window, "dfuDropArea")->acceptDrops());
+}
+
+namespace {
+
+// Opens the named pipe `path` for writing once `bound` has passed, unless
+// stopped before: a window that waited in opening the pipe for reading goes
+// on then, and the test fails on what it shows instead of hanging.
+class PipeWriterAfter {
+public:
+    PipeWriterAfter(const QString &path, std::chrono::milliseconds bound)
+        : m_thread([this, name = path.toLocal8Bit(), bound] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_stopped.wait_for(lock, bound, [this] { return m_stop; }))
+                return;
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        })
+    {
+    }
+    ~PipeWriterAfter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_one();
+        m_thread.join();
+    }
+    PipeWriterAfter(const PipeWriterAfter &) = delete;
+    PipeWriterAfter &operator=(const PipeWriterAfter &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+void HIDDfuWindowTest::notRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe without a writer") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("device") << "device";
+}
+
+// A dropped path that is not a regular file is refused before it is
+// opened: a named pipe without a writer does not stop the window.
+void HIDDfuWindowTest::notRegularFiles()
+{
+    QFETCH(QString, kind);
+    HIDDfu *window = usbWindow();
+    connectWindow(window);
+    QString path = m_dir->filePath(QStringLiteral("fw.dfu"));
+    std::unique_ptr<PipeWriterAfter> writer;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        writer = std::make_unique<PipeWriterAfter>(path, std::chrono::seconds(10));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        path = QStringLiteral("/dev/null");
+    }
+    ModalDriver &modal = *m_modal;
+    modal.press(QMessageBox::Ok);
+    dropFile(*window, path);
+    QCOMPARE(boxTexts(modal.seen()),
+             QStringList{QStringLiteral("Cannot read firmware file %1: it is not a regular file").arg(path)});
+    QCOMPARE(modal.unanswered(), 0);
+    QCOMPARE(m_bootloader->commands(), QStringList());
+    QVERIFY(onDropPage(*window));
+    QVERIFY(child<QWidget>(*window, "controlWidget")->isEnabled());
 }
 
 void HIDDfuWindowTest::imageAtTheLimit()

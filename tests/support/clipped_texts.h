@@ -2,8 +2,9 @@
 #define KOLM_TEST_CLIPPED_TEXTS_H
 
 // The texts of a window that do not show whole: labels, buttons, check
-// boxes, group box titles, tabs and column titles narrower than the width
-// their text asks for, or running over the edge of their view. For pictures of a window in a language whose texts are longer than
+// boxes, group box titles, tabs, column titles and the rows of tree views
+// narrower than the width their text asks for, or running over the edge of
+// their view. For pictures of a window in a language whose texts are longer than
 // the English ones.
 //
 //     QVERIFY2(clippedTexts(dialog).isEmpty(), qPrintable(clippedTexts(dialog).join('\n')));
@@ -17,6 +18,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 
 namespace clipped_texts_detail {
@@ -58,6 +60,38 @@ inline QStringList clippedColumnTitles(const QHeaderView *header)
             found << describe(header, title, qMin(size, header->width() - left), wanted);
     }
     return found;
+}
+
+// The cells of the rows a tree view shows (children of expanded rows, at
+// least partly inside the view) whose rectangle is narrower than their
+// text with the item's margins and icon. A cell scrolled sideways out of
+// the view is not cut.
+inline void clippedRows(const QTreeView *view, const QModelIndex &parent, QStringList &found)
+{
+    const QAbstractItemModel *model = view->model();
+    const QRect shown = view->viewport()->rect();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            const QString text = index.data().toString();
+            const QRect rect = view->visualRect(index);
+            if (text.isEmpty() || view->isColumnHidden(column) || !rect.intersects(shown))
+                continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+            const bool icon = index.data(Qt::DecorationRole).isValid();
+            const int iconWidth = view->iconSize().isValid()
+                                      ? view->iconSize().width()
+                                      : view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+            const int wanted = metrics.horizontalAdvance(text) + 2 * margin + (icon ? iconWidth + 2 * margin : 0);
+            if (rect.width() < wanted)
+                found << describe(view, text, rect.width(), wanted);
+        }
+        const QModelIndex first = model->index(row, 0, parent);
+        if (view->isExpanded(first))
+            clippedRows(view, first, found);
+    }
 }
 
 inline bool showsText(const QAbstractButton *button)
@@ -103,6 +137,9 @@ inline QStringList clippedTexts(const QWidget &root)
             const int room = qMin(title.width(), box->width() - title.left());
             if (room < wanted)
                 found << describe(w, box->title(), room, wanted);
+        } else if (const auto *tree = qobject_cast<const QTreeView *>(w)) {
+            if (tree->model())
+                clippedRows(tree, tree->rootIndex(), found);
         } else if (const auto *header = qobject_cast<const QHeaderView *>(w)) {
             found << clippedColumnTitles(header);
         } else if (const auto *tabs = qobject_cast<const QTabBar *>(w)) {

@@ -97,6 +97,8 @@ private slots:
     void version();
     void help_data();
     void help();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
     void language_data();
     void language();
     void secondInstanceHandsOver();
@@ -188,6 +190,56 @@ void KolmideProcessTest::help()
         QVERIFY2(found >= 0, qPrintable(line));
         at = found;
     }
+}
+
+// Every option the parser knows and every error it reports is answered
+// without a display, also beside the toolkit's own options, which the
+// parser never sees.
+void KolmideProcessTest::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << 0
+                                << QStringList{"Halvane Kolm Integrated Development Environment.", "--help-all",
+                                               "-l, --lang <lang>", "--platform", "--qwindowgeometry"}
+                                << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QStringList()
+                                    << "KolmIDE: Unknown option 'bogus'.";
+    QTest::newRow("unknown short options") << QStringList{"-xy"} << 1 << QStringList()
+                                           << "KolmIDE: Unknown options: x, y.";
+    QTest::newRow("missing value") << QStringList{"--lang"} << 1 << QStringList()
+                                   << "KolmIDE: Missing value after '--lang'.";
+    QTest::newRow("value not expected") << QStringList{"--reset=yes"} << 1 << QStringList()
+                                        << "KolmIDE: Unexpected value after '--reset'.";
+    QTest::newRow("error beside a toolkit option")
+        << QStringList{"-platform", "offscreen", "--bogus"} << 1 << QStringList() << "KolmIDE: Unknown option 'bogus'.";
+    QTest::newRow("version beside toolkit options")
+        << QStringList{"--style", "fusion", "-reverse", "-stylesheet=a.qss", "-nograb", "--version"} << 0
+        << QStringList{"KolmIDE 0.2.1\n"} << QString();
+}
+
+void KolmideProcessTest::answersWithoutDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, out);
+    QFETCH(QString, err);
+    args.prepend(QStringLiteral(KOLMIDE_PROGRAM));
+    ChildResult r;
+    {
+        WithoutDisplay without;
+        ChildProcess kolmide(stdStrings(args));
+        r = kolmide.wait(WaitMs);
+    }
+    const QString output = QString::fromStdString(r.out);
+    const QString errors = QString::fromStdString(r.err);
+    QVERIFY2(!r.timedOut, qPrintable(errors));
+    QTEST(r.status, "status");
+    for (const QString &text : out)
+        QVERIFY2(output.contains(text), qPrintable(output + errors));
+    if (!err.isEmpty())
+        QVERIFY2(errors.contains(err + QLatin1Char('\n')), qPrintable(errors));
 }
 
 void KolmideProcessTest::language_data()

@@ -105,12 +105,18 @@ void QLangCatalogueTest::pluralForms_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("tooLarge");
-    QTest::newRow("1") << 1 << "В устройство записан 1 байт скрипта" << "Невозможно записать скрипт: он больше 1 байта";
-    QTest::newRow("3") << 3 << "В устройство записано 3 байта скрипта" << "Невозможно записать скрипт: он больше 3 байт";
-    QTest::newRow("11") << 11 << "В устройство записано 11 байт скрипта" << "Невозможно записать скрипт: он больше 11 байт";
-    QTest::newRow("21") << 21 << "В устройство записан 21 байт скрипта" << "Невозможно записать скрипт: он больше 21 байта";
+    QTest::addColumn<QString>("firmwareOver");
+    const QString over = QStringLiteral("Невозможно записать эту прошивку: она на %1 больше доступного места.");
+    QTest::newRow("1") << 1 << "В устройство записан 1 байт скрипта" << "Невозможно записать скрипт: он больше 1 байта"
+                       << over.arg("1 байт");
+    QTest::newRow("3") << 3 << "В устройство записано 3 байта скрипта" << "Невозможно записать скрипт: он больше 3 байт"
+                       << over.arg("3 байта");
+    QTest::newRow("11") << 11 << "В устройство записано 11 байт скрипта" << "Невозможно записать скрипт: он больше 11 байт"
+                        << over.arg("11 байт");
+    QTest::newRow("21") << 21 << "В устройство записан 21 байт скрипта" << "Невозможно записать скрипт: он больше 21 байта"
+                        << over.arg("21 байт");
     QTest::newRow("65536") << 65536 << "В устройство записано 65536 байт скрипта"
-                           << "Невозможно записать скрипт: он больше 65536 байт";
+                           << "Невозможно записать скрипт: он больше 65536 байт" << over.arg("65536 байт");
 }
 
 void QLangCatalogueTest::pluralForms()
@@ -123,9 +129,13 @@ void QLangCatalogueTest::pluralForms()
         QCoreApplication::translate("ZuROVUrazev", "Written %n bytes of script to the device", nullptr, count);
     const QString tooLarge =
         QCoreApplication::translate("ZuROVUrazev", "Cannot write the script - it is larger than %n bytes", nullptr, count);
+    const QString firmwareOver = QCoreApplication::translate(
+        "HIDDfu", "Cannot flash this firmware - it is %n bytes bigger than maximum amount of space available.", nullptr,
+        count);
     QCoreApplication::removeTranslator(&russian);
     QTEST(written, "written");
     QTEST(tooLarge, "tooLarge");
+    QTEST(firmwareOver, "firmwareOver");
 }
 
 QTEST_MAIN(QLangCatalogueTest)

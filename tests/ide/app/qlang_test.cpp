@@ -3,6 +3,7 @@
 // runs with the system locale ru_RU.
 
 #include "qlang.h"
+#include "qlang_list.h"
 
 #include "temp_settings.h"
 
@@ -56,6 +57,8 @@ void QLangTest::catalogues()
     // The program's catalogue is the first match by name, and it is in
     // force.
     QCOMPARE(QCoreApplication::translate("Probe", "catalogue"), program.isEmpty() ? "catalogue" : program);
+    // The setting installed is the one in force, whatever is stored later.
+    QCOMPARE(QLANG::settingInForce(QStringLiteral("stored later")), language);
     for (QTranslator *t : installed) {
         QCoreApplication::removeTranslator(t);
         delete t;

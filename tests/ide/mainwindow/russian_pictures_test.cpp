@@ -293,10 +293,15 @@ void RussianPicturesTest::windowOnTheEmulator()
         QCOMPARE(modal.seen().size(), 0);
     }
     m_window->pagesel_clicked(ZuROVUrazev::T_Debug);
+    // The flags tree as the page opens, collapsed: its group names whole.
+    {
+        const auto *flags = formChild<QTreeView>(*m_window->ui->zudbgPage, QStringLiteral("runtimeTree"));
+        QVERIFY(!flags->isExpanded(flags->model()->index(0, 0)));
+    }
     keep(*m_window, QStringLiteral("debugger_page"));
 
     // The machine reports a stack overflow: its flags in Russian, every
-    // column title whole.
+    // column title and, expanded, every row whole.
     {
         ZuASMDebugger *page = m_window->ui->zudbgPage;
         auto *flags = formChild<QTreeView>(*page, QStringLiteral("runtimeTree"));

@@ -50,6 +50,7 @@ private slots:
     void helperInsertsStatement_data();
     void helperInsertsStatement();
     void cancelledHelperChangesNothing();
+    void pinsGoWithTheDevice();
     void windowGoesWhileHelperOpen_data();
     void windowGoesWhileHelperOpen();
 
@@ -199,6 +200,24 @@ void ZuROVUrazevGpioTest::cancelledHelperChangesNothing()
     QCOMPARE(text->toPlainText(), QString::fromUtf8(Script));
     QVERIFY(!text->document()->isModified());
     QVERIFY(!page(w)->modified());
+}
+
+// The list holds the connected device's pins: once it is gone, none.
+void ZuROVUrazevGpioTest::pinsGoWithTheDevice()
+{
+    ProjectFolder folder;
+    ZuROVUrazev *w = windowWithBoard(folder, QStringLiteral("Emulator.kbsp"));
+    w->device.gpioMap = {{QStringLiteral("LED"), QStringLiteral("PA5")}};
+    w->usb_disconnected();
+    int pins = -1;
+    ModalDriver modal;
+    modal.then([&pins](QWidget *window) {
+        pins = formChild<QComboBox>(*window, QStringLiteral("pinEdit"))->count();
+        static_cast<QDialog *>(window)->reject();
+    });
+    helperAction(w)->trigger();
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(pins, 0);
 }
 
 void ZuROVUrazevGpioTest::windowGoesWhileHelperOpen_data()

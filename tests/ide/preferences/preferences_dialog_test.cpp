@@ -10,6 +10,7 @@
 #include "language_catalogues.h"
 #include "modal_driver.h"
 #include "qdiredit.h"
+#include "qlang_list.h"
 #include "temp_settings.h"
 #include "zuasmpreferences.h"
 
@@ -165,6 +166,10 @@ private slots:
         QVERIFY(QDir().mkpath(QStringLiteral(KOLM_SCREENSHOT_DIR)));
         initLanguageCatalogues();
     }
+
+    // No language was installed at a start-up: the dialog compares a choice
+    // with the stored language, unless a test says otherwise.
+    void cleanup() { QLANG::setSettingInForce(std::nullopt); }
 
     // The default folder is one that exists: the documents folder, or the
     // home folder on a fresh account that has none.
@@ -439,6 +444,7 @@ private slots:
 
     void languageChoice_data()
     {
+        QTest::addColumn<QVariant>("inForce");
         QTest::addColumn<QVariant>("before");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<int>("chosen");
@@ -450,16 +456,27 @@ private slots:
         // The test runs under the C locale, which has no catalogue: the
         // system's language is the program's own, English. A warning tells of
         // a change of the language in force.
-        QTest::newRow("absent, unchanged") << QVariant() << system << -1 << false << "";
-        QTest::newRow("first start's system locale, unchanged") << QVariant("C") << system << -1 << false << "";
-        QTest::newRow("absent, Russian chosen") << QVariant() << system << 2 << true << "ru_RU";
-        QTest::newRow("empty, English chosen") << QVariant("") << system << 1 << false << "en_US";
-        QTest::newRow("en_US, System chosen") << QVariant("en_US") << english << 0 << false << "";
-        QTest::newRow("ru_RU, unchanged") << QVariant("ru_RU") << russian << -1 << false << "ru_RU";
-        QTest::newRow("ru_RU, System chosen") << QVariant("ru_RU") << russian << 0 << true << "";
-        QTest::newRow("en_US, unchanged") << QVariant("en_US") << english << -1 << false << "en_US";
-        QTest::newRow("en_US, Russian chosen") << QVariant("en_US") << english << 2 << true << "ru_RU";
-        QTest::newRow("de_DE, unchanged") << QVariant("de_DE") << system << -1 << true << "";
+        QTest::newRow("absent, unchanged") << QVariant() << QVariant() << system << -1 << false << "";
+        QTest::newRow("first start's system locale, unchanged")
+            << QVariant() << QVariant("C") << system << -1 << false << "";
+        QTest::newRow("absent, Russian chosen") << QVariant() << QVariant() << system << 2 << true << "ru_RU";
+        QTest::newRow("empty, English chosen") << QVariant() << QVariant("") << system << 1 << false << "en_US";
+        QTest::newRow("en_US, System chosen") << QVariant() << QVariant("en_US") << english << 0 << false << "";
+        QTest::newRow("ru_RU, unchanged") << QVariant() << QVariant("ru_RU") << russian << -1 << false << "ru_RU";
+        QTest::newRow("ru_RU, System chosen") << QVariant() << QVariant("ru_RU") << russian << 0 << true << "";
+        QTest::newRow("en_US, unchanged") << QVariant() << QVariant("en_US") << english << -1 << false << "en_US";
+        QTest::newRow("en_US, Russian chosen") << QVariant() << QVariant("en_US") << english << 2 << true << "ru_RU";
+        QTest::newRow("de_DE, unchanged") << QVariant() << QVariant("de_DE") << system << -1 << true << "";
+        // The language in force is the one installed at start-up, whatever
+        // was stored since.
+        QTest::newRow("Russian in force, English stored, Russian chosen")
+            << QVariant("ru_RU") << QVariant("en_US") << english << 2 << false << "ru_RU";
+        QTest::newRow("Russian in force, English stored, unchanged")
+            << QVariant("ru_RU") << QVariant("en_US") << english << -1 << true << "en_US";
+        QTest::newRow("Russian in force and stored, English chosen")
+            << QVariant("ru_RU") << QVariant("ru_RU") << russian << 1 << true << "en_US";
+        QTest::newRow("system's English in force, Russian stored, System chosen")
+            << QVariant("") << QVariant("ru_RU") << russian << 0 << false << "";
     }
 
     void languageChoice()
@@ -469,9 +486,12 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(bool, warns);
         QFETCH(QString, after);
+        QFETCH(QVariant, inForce);
         TempSettings temp;
         if (before.isValid())
             temp.set(languageKey, before);
+        if (inForce.isValid())
+            QLANG::setSettingInForce(inForce.toString());
         ModalDriver modal;
         if (warns)
             modal.press(QMessageBox::Ok);
