@@ -168,14 +168,19 @@ public:
 
     // Starts the local emulator. With progress, waits (in a nested event
     // loop, behind a progress dialog) until it accepts connections on its
-    // port: false when the port is already taken, the child ends, or it does
-    // not listen within ten seconds. One that runs on another port than the
-    // one set now is stopped first and started on the new port.
-    bool startEmulator(bool withProgress);
+    // port: false when the child ends (the port taken, a port it refuses)
+    // or does not listen within ten seconds; it is then ended, and
+    // *failure, when given, says why, naming the port. One that runs on
+    // another port than the one set now is stopped first and started on
+    // the new port.
+    bool startEmulator(bool withProgress, QString *failure = nullptr);
     // Asks the running emulator to end and waits for it in a nested event
     // loop, about two seconds at most, advancing progress (when given) on
     // the way. False when the window was deleted meanwhile.
     bool stopEmulator(QProgressDialog *progress);
+    // Ends an emulator whose start failed; killed when it does not end when
+    // asked.
+    void endFailedEmulator();
 
     // Takes an open transport as the connection, as a completed Connect
     // does (the window owns it from now on and listens to its signals),

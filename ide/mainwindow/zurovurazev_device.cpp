@@ -115,10 +115,12 @@ void ZuROVUrazev::on_actionConnect_triggered()
     if (type == TypeTcp) {
         const int port = settings.value(QLatin1String(KolmLocalDebugger::PortKey), KolmLocalDebugger::DefaultPort)
                              .toInt();
-        if (address == QStringLiteral("127.0.0.1:%1").arg(port) && !startEmulator(true)) {
+        QString failure;
+        if (address == QStringLiteral("127.0.0.1:%1").arg(port) && !startEmulator(true, &failure)) {
             if (!self || m_closed)
                 return;
-            pageWarning(this, tr("Emulator"), tr("There was a problem starting the emulator process."));
+            const QString problem = tr("There was a problem starting the emulator process.");
+            pageWarning(this, tr("Emulator"), failure.isEmpty() ? problem : problem + QLatin1Char('\n') + failure);
             if (!self)
                 return;
             ui->statusbar->showMessage(tr("Emulator process failure"));
