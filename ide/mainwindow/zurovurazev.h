@@ -32,6 +32,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class KolmDisassembler;
 class KolmProject;
@@ -295,6 +296,11 @@ private:
     bool sendLocalPacket(unsigned char port, const QByteArray &payload, bool encrypt);
     void processDataPacket(const ZuHalPacket &packet);
     void processMcReply(const ZuHalPacket &packet);
+    // Whether an MC reply from `source` belongs to the running exchange: from
+    // the device addressed, from any address while the address is being
+    // found out, and during an upload from the address it has just written,
+    // which then becomes the device's address.
+    bool replyFromDevice(quint16 source);
     // Packets from a port other than script, MC, host and HAL: chat traffic
     // of the chat page's Advanced group while no chain runs.
     void processOtherPort(const ZuHalPacket &packet);
@@ -327,6 +333,9 @@ private:
     void settingsRead();
     void warnConfigFailure();
     void warnCorruptedConfig();
+    // The device took a factory reset and restarts, at an address of its
+    // own choice: the connection ends, and the next Connect finds it.
+    void deviceRestarting();
     // The opened transport's first steps, and the broadcast ping of the
     // remote device discovery (zurovurazev_device.cpp).
     void usb_connected(bool nrst);
@@ -489,6 +498,9 @@ private:
     Device device;
     bool relayConnect = false;
     quint32 chunkOffset = 0;
+    // The device address in the configuration block the running upload
+    // writes; none before the block is built.
+    std::optional<quint16> m_writtenAddress;
     // The RAM offset the last 0x26 request asked for.
     quint32 ramOffset = 0;
     // The settling time between a link coming up and its first request.
