@@ -411,8 +411,7 @@ void ZuROVUrazevEmulatorTest::factoryResetThenConnect()
         QCOMPARE(modal.seen().size(), 1);
         QCOMPARE(modal.seen().first().title, QStringLiteral("Reset Device"));
         // No time-out of the reset follows.
-        QTest::qWait(m_window->msgTimer.interval() + 500);
-        QCOMPARE(modal.seen().size(), 1);
+        QVERIFY(!m_window->msgTimer.isActive());
     }
     m_replies.clear();
     connectEmulator();

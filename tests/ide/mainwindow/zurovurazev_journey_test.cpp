@@ -1,7 +1,8 @@
 // A user's road with a radio controller that runs no scripts, against the
 // simulated controller: connect, change the radio channel on the Device
 // page, upload the configuration with the built project, reset the device
-// to its factory configuration. Keeps the picture artefacts/device_page.png
+// to its factory configuration, which ends the connection while the device
+// restarts. Keeps the picture artefacts/device_page.png
 // of the Device page for a person to look at.
 
 #include "zurovurazev.h"
