@@ -63,6 +63,7 @@ class ZuROVUrazev : public QMainWindow {
     friend class ZuROVUrazevPackageTest;
     friend class ZuROVUrazevAsmTest;
     friend class ZuROVUrazevEmulatorTest;
+    friend class ZuROVUrazevEmulatorStartTest;
     friend class ZuROVUrazevDebugBench;
     friend class ZuROVUrazevScriptChainTest;
     friend class ZuROVUrazevChainTest;
