@@ -88,6 +88,16 @@ int KolmLocalDebugger::port() const
     return m_port;
 }
 
+bool KolmLocalDebugger::stopping() const
+{
+    return m_stopping;
+}
+
+QString KolmLocalDebugger::lastFailure() const
+{
+    return m_lastFailure;
+}
+
 bool KolmLocalDebugger::checkStart()
 {
     if (m_process->state() != QProcess::NotRunning) {
@@ -100,6 +110,8 @@ bool KolmLocalDebugger::checkStart()
     }
     m_stdout.clear();
     m_stderr.clear();
+    m_stopping = false;
+    m_lastFailure.clear();
     return true;
 }
 
@@ -119,6 +131,7 @@ void KolmLocalDebugger::stop(bool wait)
 {
     if (m_process->state() == QProcess::NotRunning)
         return;
+    m_stopping = true;
     m_process->terminate();
     if (wait)
         m_process->waitForFinished(StopWaitMs);
@@ -147,7 +160,7 @@ void KolmLocalDebugger::processInput(QString &buffer, LineHandler handler)
         if (handler) {
             (this->*handler)(line);
         } else if (!takePrefix(line, QLatin1String("asm "))) {
-            emit error(line);
+            reportFailure(line);
         } else if (takePrefix(line, QLatin1String("hal "))) {
             processAsmOutput(line);
         } else if (!line.startsWith(QLatin1String("net "))) {
@@ -162,19 +175,29 @@ void KolmLocalDebugger::processAsmOutput(const QString &line)
     if (takePrefix(text, QLatin1String("note: ")))
         emit output(text);
     else if (takePrefix(text, QLatin1String("error: ")) || takePrefix(text, QLatin1String("warning: ")))
-        emit error(text);
+        reportFailure(text);
     else
-        emit error(line);
+        reportFailure(line);
+}
+
+void KolmLocalDebugger::reportFailure(const QString &line)
+{
+    if (m_stopping) {
+        emit output(line);
+        return;
+    }
+    m_lastFailure = line;
+    emit error(line);
 }
 
 void KolmLocalDebugger::dbg_error(QProcess::ProcessError err)
 {
     switch (err) {
-    case QProcess::FailedToStart: emit error(tr("emulator process failed to start")); break;
-    case QProcess::Crashed: emit error(tr("emulator process has crashed")); break;
-    case QProcess::ReadError: emit error(tr("emulator process could not be read from")); break;
-    case QProcess::WriteError: emit error(tr("emulator process cannot be written to")); break;
-    default: emit error(tr("emulator process produced an error (%1)").arg(int(err))); break;
+    case QProcess::FailedToStart: reportFailure(tr("emulator process failed to start")); break;
+    case QProcess::Crashed: reportFailure(tr("emulator process has crashed")); break;
+    case QProcess::ReadError: reportFailure(tr("emulator process could not be read from")); break;
+    case QProcess::WriteError: reportFailure(tr("emulator process cannot be written to")); break;
+    default: reportFailure(tr("emulator process produced an error (%1)").arg(int(err))); break;
     }
 }
 

@@ -28,12 +28,19 @@ public:
     // The port the emulator was last started on (the setting of that
     // moment); 0 before the first start.
     int port() const;
+    // The process was asked to end: what it reports from then on is no
+    // failure. Holds until the next start.
+    bool stopping() const;
+    // The last failure the process reported since its start (a line of its
+    // standard error, or its end); empty when none.
+    QString lastFailure() const;
 
 public slots:
     // Starts the emulator unless it runs or is missing; does not wait.
     void start();
     // Asks a running emulator to terminate; with wait, waits up to
-    // StopWaitMs for its end.
+    // StopWaitMs for its end. What the process reports from then on (its
+    // final report, its end) is no failure: it comes as output.
     void stop(bool wait);
     void stop();
 
@@ -57,12 +64,18 @@ private:
     // log prefix when handler is null.
     void processInput(QString &buffer, LineHandler handler);
     void processAsmOutput(const QString &line);
+    // A line that tells of a failure: an error, unless the process was
+    // asked to end.
+    void reportFailure(const QString &line);
 
     const QString m_program;
     QProcess *m_process;
     QString m_stdout;
     QString m_stderr;
     int m_port = 0;
+    // The running process was asked to end.
+    bool m_stopping = false;
+    QString m_lastFailure;
 };
 
 #endif

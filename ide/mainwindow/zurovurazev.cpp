@@ -314,7 +314,14 @@ bool ZuROVUrazev::stopEmulator(QProgressDialog *progress)
     return true;
 }
 
-bool ZuROVUrazev::startEmulator(bool withProgress)
+void ZuROVUrazev::endFailedEmulator()
+{
+    // One that does not end when asked is not left behind.
+    if (stopEmulator(nullptr) && localDebugger->process()->state() != QProcess::NotRunning)
+        localDebugger->process()->kill();
+}
+
+bool ZuROVUrazev::startEmulator(bool withProgress, QString *failure)
 {
     const int port = settings.value(QLatin1String(KolmLocalDebugger::PortKey), KolmLocalDebugger::DefaultPort).toInt();
     QPointer<ZuROVUrazev> self(this);
@@ -322,12 +329,9 @@ bool ZuROVUrazev::startEmulator(bool withProgress)
         if (localDebugger->port() == port)
             return true;
         // It listens on the port of an earlier setting, while the
-        // connection goes to the port set now: it moves there. Its end is
-        // asked for, so it is not reported as a failure.
-        disconnect(localDebugger, &KolmLocalDebugger::finished, this, &ZuROVUrazev::emulator_finished);
+        // connection goes to the port set now: it moves there.
         if (!stopEmulator(nullptr) || m_closed)
             return false;
-        connect(localDebugger, &KolmLocalDebugger::finished, this, &ZuROVUrazev::emulator_finished);
         if (localDebugger->process()->state() != QProcess::NotRunning)
             return false;
     }
@@ -335,9 +339,10 @@ bool ZuROVUrazev::startEmulator(bool withProgress)
         localDebugger->start();
         return true;
     }
-    // Something else on the port would take our connection: the emulator
-    // could not listen there.
-    if (emulatorPortAnswers(quint16(port)) || !self || m_closed)
+    // Something else on the port answers for the emulator, which cannot
+    // listen there and ends, saying why: only its end is awaited then.
+    const bool taken = emulatorPortAnswers(quint16(port));
+    if (!self || m_closed)
         return false;
 
     QPointer<QProgressDialog> progress = new QProgressDialog(this);
@@ -354,7 +359,7 @@ bool ZuROVUrazev::startEmulator(bool withProgress)
             return false;
         if (m_closed || localDebugger->process()->state() == QProcess::NotRunning)
             break;
-        ready = emulatorPortAnswers(quint16(port));
+        ready = !taken && emulatorPortAnswers(quint16(port));
         if (!self)
             return false;
         if (progress)
@@ -369,7 +374,26 @@ bool ZuROVUrazev::startEmulator(bool withProgress)
         localDebugger->stop(false);
         return false;
     }
-    return ready && localDebugger->process()->state() == QProcess::Running;
+    if (ready && localDebugger->process()->state() == QProcess::Running)
+        return true;
+    // A start that failed leaves no emulator behind; the failure names the
+    // port and the emulator's own reason where it gave one.
+    QString reason;
+    if (localDebugger->process()->state() == QProcess::NotRunning) {
+        reason = localDebugger->lastFailure();
+        if (reason.isEmpty())
+            reason = tr("The emulator for port %1 ended with code %2 before it accepted connections.")
+                         .arg(port)
+                         .arg(localDebugger->process()->exitCode());
+    } else {
+        reason = tr("The emulator did not accept connections on port %1 in time.").arg(port);
+        endFailedEmulator();
+        if (!self)
+            return false;
+    }
+    if (failure)
+        *failure = reason;
+    return false;
 }
 
 void ZuROVUrazev::on_actionKey_triggered()

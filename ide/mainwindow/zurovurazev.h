@@ -32,6 +32,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class KolmDisassembler;
 class KolmProject;
@@ -62,6 +63,7 @@ class ZuROVUrazev : public QMainWindow {
     friend class ZuROVUrazevPackageTest;
     friend class ZuROVUrazevAsmTest;
     friend class ZuROVUrazevEmulatorTest;
+    friend class ZuROVUrazevEmulatorStartTest;
     friend class ZuROVUrazevDebugBench;
     friend class ZuROVUrazevScriptChainTest;
     friend class ZuROVUrazevChainTest;
@@ -168,14 +170,19 @@ public:
 
     // Starts the local emulator. With progress, waits (in a nested event
     // loop, behind a progress dialog) until it accepts connections on its
-    // port: false when the port is already taken, the child ends, or it does
-    // not listen within ten seconds. One that runs on another port than the
-    // one set now is stopped first and started on the new port.
-    bool startEmulator(bool withProgress);
+    // port: false when the child ends (the port taken, a port it refuses)
+    // or does not listen within ten seconds; it is then ended, and
+    // *failure, when given, says why, naming the port. One that runs on
+    // another port than the one set now is stopped first and started on
+    // the new port.
+    bool startEmulator(bool withProgress, QString *failure = nullptr);
     // Asks the running emulator to end and waits for it in a nested event
     // loop, about two seconds at most, advancing progress (when given) on
     // the way. False when the window was deleted meanwhile.
     bool stopEmulator(QProgressDialog *progress);
+    // Ends an emulator whose start failed; killed when it does not end when
+    // asked.
+    void endFailedEmulator();
 
     // Takes an open transport as the connection, as a completed Connect
     // does (the window owns it from now on and listens to its signals),
@@ -290,6 +297,11 @@ private:
     bool sendLocalPacket(unsigned char port, const QByteArray &payload, bool encrypt);
     void processDataPacket(const ZuHalPacket &packet);
     void processMcReply(const ZuHalPacket &packet);
+    // Whether an MC reply from `source` belongs to the running exchange: from
+    // the device addressed, from any address while the address is being
+    // found out, and during an upload from the address it has just written,
+    // which then becomes the device's address.
+    bool replyFromDevice(quint16 source);
     // Packets from a port other than script, MC, host and HAL: chat traffic
     // of the chat page's Advanced group while no chain runs.
     void processOtherPort(const ZuHalPacket &packet);
@@ -322,6 +334,9 @@ private:
     void settingsRead();
     void warnConfigFailure();
     void warnCorruptedConfig();
+    // The device took a factory reset and restarts, at an address of its
+    // own choice: the connection ends, and the next Connect finds it.
+    void deviceRestarting();
     // The opened transport's first steps, and the broadcast ping of the
     // remote device discovery (zurovurazev_device.cpp).
     void usb_connected(bool nrst);
@@ -484,6 +499,9 @@ private:
     Device device;
     bool relayConnect = false;
     quint32 chunkOffset = 0;
+    // The device address in the configuration block the running upload
+    // writes; none before the block is built.
+    std::optional<quint16> m_writtenAddress;
     // The RAM offset the last 0x26 request asked for.
     quint32 ramOffset = 0;
     // The settling time between a link coming up and its first request.

@@ -130,10 +130,11 @@ void ZuROVUrazev::configWritten(NextPkt &next)
 void ZuROVUrazev::processMcuCfgCtrl(unsigned short sub, const unsigned char *, unsigned, NextPkt &next)
 {
     if (sub == CfgCtrlReset && state == CS_ERASE_REBOOT) {
-        state = CS_IDLE;
-        next.valid = true;
-        next.cmd = CmdMcuCfgCtrl;
-        next.sub = CfgCtrlReboot;
+        // The device reboots without an answer and comes back at its new
+        // address: the connection ends here.
+        sendCfgPacket(CmdMcuCfgCtrl, CfgCtrlReboot, QByteArray(), false);
+        msgTimer.stop();
+        deviceRestarting();
         return;
     }
     if (sub != CfgCtrlErase) {

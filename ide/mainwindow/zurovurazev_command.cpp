@@ -166,12 +166,25 @@ void ZuROVUrazev::processDataPacket(const ZuHalPacket &packet)
         msgTimer.stop();
 }
 
+bool ZuROVUrazev::replyFromDevice(quint16 source)
+{
+    if (state == CS_GET_RELAY || state == CS_GET_ADDR || state == CS_DEV_PING || source == device.address)
+        return true;
+    // A controller may take the address of a written configuration block at
+    // once and answer the rest of the upload from it.
+    const bool uploading = state == CS_WRITE_PREP || state == CS_WRITE_CFG || state == CS_WRITE_ASM_BIN;
+    if (!uploading || !m_writtenAddress || source != *m_writtenAddress)
+        return false;
+    if (device.localAddress == device.address)
+        device.localAddress = source;
+    device.address = source;
+    return true;
+}
+
 void ZuROVUrazev::processMcReply(const ZuHalPacket &packet)
 {
-    // Replies of a device other than the one addressed are ignored, except
-    // while its address is being found out.
-    const bool anySource = state == CS_GET_RELAY || state == CS_GET_ADDR || state == CS_DEV_PING;
-    if (!anySource && packet.source() != device.address)
+    // Replies of a device other than the one addressed are ignored.
+    if (!replyFromDevice(packet.source()))
         return;
     const QByteArray payload = packet.data();
     if (payload.size() < McHead) {

@@ -5,6 +5,7 @@
 #include "zurovurazev.h"
 
 #include "kolmdisassembler.h"
+#include "kolmlocaldebugger.h"
 #include "kolmprojectwindow.h"
 #include "ui_zurovurazev.h"
 #include "zuasmdebugger.h"
@@ -272,5 +273,8 @@ void ZuROVUrazev::on_zudbgPage_syncRam()
 
 void ZuROVUrazev::emulator_finished(bool, int code)
 {
+    // An end the window asked for is no failure.
+    if (localDebugger->stopping())
+        return;
     logError(tr("emulator process has unexpectedly finished with code %1").arg(code));
 }

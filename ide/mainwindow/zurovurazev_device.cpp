@@ -43,6 +43,8 @@ constexpr int ConnectPollMs = 100;
 // the first request.
 constexpr int SettleMs = 400;
 constexpr int SettleAfterResetMs = 1000;
+// How long the status bar says that the device restarts.
+constexpr int StatusNoticeMs = 10000;
 
 constexpr quint8 CmdMcuInfo = 0x01;
 constexpr quint8 CmdAsmCtrl = 0x23;
@@ -115,10 +117,12 @@ void ZuROVUrazev::on_actionConnect_triggered()
     if (type == TypeTcp) {
         const int port = settings.value(QLatin1String(KolmLocalDebugger::PortKey), KolmLocalDebugger::DefaultPort)
                              .toInt();
-        if (address == QStringLiteral("127.0.0.1:%1").arg(port) && !startEmulator(true)) {
+        QString failure;
+        if (address == QStringLiteral("127.0.0.1:%1").arg(port) && !startEmulator(true, &failure)) {
             if (!self || m_closed)
                 return;
-            pageWarning(this, tr("Emulator"), tr("There was a problem starting the emulator process."));
+            const QString problem = tr("There was a problem starting the emulator process.");
+            pageWarning(this, tr("Emulator"), failure.isEmpty() ? problem : problem + QLatin1Char('\n') + failure);
             if (!self)
                 return;
             ui->statusbar->showMessage(tr("Emulator process failure"));
@@ -314,37 +318,48 @@ void ZuROVUrazev::ping_timeout()
 
 void ZuROVUrazev::msg_timeout()
 {
-    QPointer<ZuROVUrazev> self(this);
+    // The exchange ends before its box opens: a reply that comes late,
+    // while the box is shown, finds no exchange (or no link) to go on with.
     switch (state) {
     case CS_GET_ADDR:
+        dropConnection();
         pageWarning(this, tr("Communication Failure"),
                     tr("MC did not respond to an address request.\nAborting connection..."));
-        // Queued, so that the box has closed first; without a transport
-        // there is nothing to drop (and no dialog to open).
-        if (self && messenger)
-            QMetaObject::invokeMethod(
-                this, [this] { if (messenger) on_actionConnect_triggered(); }, Qt::QueuedConnection);
         break;
-    case CS_GET_INFO:
-        pageWarning(this, tr("Communication Failure"),
-                    tr("MC did not provide all the required information.\nFurther communication may misbehave"));
-        if (!self)
-            return;
+    case CS_GET_INFO: {
         stopProgressBar();
         state = CS_IDLE;
         if (messenger) {
             restorePollTime();
             device.state = DS_Messaging;
         }
-        setupControls();
-        break;
-    default:
-        stopProgressBar();
-        pageWarning(this, tr("Communication Error"), tr("MC is not responding"));
+        const QPointer<ZuROVUrazev> self(this);
+        pageWarning(this, tr("Communication Failure"),
+                    tr("MC did not provide all the required information.\nFurther communication may misbehave"));
+        // The controls after the box: a device of an unknown kind has its
+        // own box.
         if (self)
-            dropConnection();
+            setupControls();
         break;
     }
+    case CS_ERASE_REBOOT:
+        // A device that restarts on the reset answers late, from another
+        // address, or not at all.
+        deviceRestarting();
+        break;
+    default:
+        dropConnection();
+        pageWarning(this, tr("Communication Error"), tr("MC is not responding"));
+        break;
+    }
+}
+
+void ZuROVUrazev::deviceRestarting()
+{
+    const QString text = tr("The device has been reset and is restarting");
+    logInfo(text);
+    dropConnection();
+    ui->statusbar->showMessage(text, StatusNoticeMs);
 }
 
 void ZuROVUrazev::usb_disconnected()
@@ -356,6 +371,7 @@ void ZuROVUrazev::usb_disconnected()
     m_settleTimer.stop();
     state = CS_IDLE;
     postUpload = PU_NOP;
+    m_writtenAddress.reset();
     if (ui->projectPage) {
         ui->projectPage->flashLimit = 0;
         ui->projectPage->ramLimit = 0;

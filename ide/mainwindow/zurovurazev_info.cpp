@@ -449,6 +449,7 @@ void ZuROVUrazev::infoConfigVersion(const unsigned char *data, unsigned len, Nex
         editor->getConfig(block);
         block.ASMBin = imageBytes;
         device.config = block.serialize();
+        m_writtenAddress = block.Address;
     } else if (version == CFG_V2::ZUC_RFPLCCONFIG_ID) {
         auto *editor = qobject_cast<ZUPLCConfigV2Widget *>(configWidget);
         if (!editor)
@@ -460,6 +461,7 @@ void ZuROVUrazev::infoConfigVersion(const unsigned char *data, unsigned len, Nex
         editor->getConfig(block);
         block.ASMBin = imageBytes;
         device.config = block.serialize();
+        m_writtenAddress = block.Address;
     } else {
         msgTimer.stop();
         next.done = true;

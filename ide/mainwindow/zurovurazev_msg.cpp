@@ -170,6 +170,14 @@ void ZuROVUrazev::on_msgMcSendButton_clicked()
     QByteArray data;
     if (!consoleBytes(ui->msgMcDataInput, ui->msgMcHexRadio->isChecked(), &data))
         return;
+    // The user types the data only: the refusal counts the field's bytes
+    // against what the field can hold beside the command's head.
+    if (data.size() > DevicePayloadMax - McHead) {
+        logError(tr("Cannot send message - %1 data bytes, the data field takes at most %2")
+                     .arg(data.size())
+                     .arg(DevicePayloadMax - McHead));
+        return;
+    }
     ZuHalPacket packet;
     prepareMcPacket(packet);
     packet.setData(packet.data() + data, key);

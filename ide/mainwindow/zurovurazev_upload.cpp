@@ -99,6 +99,7 @@ void ZuROVUrazev::on_actionUpload_triggered()
     }
 
     postUpload = ui->actionAutoStart->isChecked() ? PU_Launch : PU_NOP;
+    m_writtenAddress.reset();
     state = CS_WRITE_PREP;
     messenger->setPollTime(UploadPollMs);
     bool sent;

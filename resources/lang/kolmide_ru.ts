@@ -3350,6 +3350,22 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <source>&apos;Version&apos; packet must contain exactly 4 bytes</source>
         <translation>Пакет «Версия» должен содержать ровно 4 байта</translation>
     </message>
+    <message>
+        <source>The emulator for port %1 ended with code %2 before it accepted connections.</source>
+        <translation>Эмулятор для порта %1 завершился с кодом %2, не приняв ни одного подключения.</translation>
+    </message>
+    <message>
+        <source>The emulator did not accept connections on port %1 in time.</source>
+        <translation>Эмулятор не начал принимать подключения на порту %1 за отведённое время.</translation>
+    </message>
+    <message>
+        <source>The device has been reset and is restarting</source>
+        <translation>Устройство сброшено и перезапускается</translation>
+    </message>
+    <message>
+        <source>Cannot send message - %1 data bytes, the data field takes at most %2</source>
+        <translation>Невозможно отправить сообщение: %1 байт данных больше предела поля данных в %2 байт</translation>
+    </message>
 </context>
 <context>
     <name>hiddfu_runner</name>

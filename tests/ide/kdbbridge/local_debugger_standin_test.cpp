@@ -30,6 +30,7 @@ private slots:
     void routing();
     void doubleStart();
     void stopEndsIt();
+    void stoppedReportIsNoFailure();
     void killedChild();
     void exitCode();
     void stopWithoutStart();
@@ -146,6 +147,37 @@ void LocalDebuggerStandinTest::stopEndsIt()
     QVERIFY(finished.wait(kWaitMs));
     QCOMPARE(finished.at(1), (QList<QVariant>{true, 0}));
     QCOMPARE(error.count(), 0);
+}
+
+// What an emulator writes after it was asked to end (its signal warning and
+// final report) comes as output; the next start reports failures again.
+void LocalDebuggerStandinTest::stoppedReportIsNoFailure()
+{
+    TempSettings settings;
+    qputenv("KDB_STANDIN", "trap 'echo \"asm emu warning: signal(s) 4000 received - abort\" >&2;"
+                           " echo \"Return value: null [crashed]\" >&2; exit 0' TERM;"
+                           " echo ready; while :; do sleep 0.05; done");
+    KolmLocalDebugger debugger;
+    QSignalSpy output(&debugger, &KolmLocalDebugger::output);
+    QSignalSpy error(&debugger, &KolmLocalDebugger::error);
+    QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
+    debugger.start();
+    QTRY_VERIFY_WITH_TIMEOUT(spyTexts(output).contains(QStringLiteral("ready")), kWaitMs);
+    QVERIFY(!debugger.stopping());
+    debugger.stop();
+    QVERIFY(debugger.stopping());
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(spyTexts(error), QStringList());
+    QVERIFY(spyTexts(output).contains(QStringLiteral("Return value: null [crashed]")));
+    QVERIFY(spyTexts(output).contains(QStringLiteral("emu warning: signal(s) 4000 received - abort")));
+    QCOMPARE(debugger.lastFailure(), QString());
+
+    qputenv("KDB_STANDIN", "echo 'Return value: null [crashed]' >&2");
+    debugger.start();
+    QVERIFY(!debugger.stopping());
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(spyTexts(error), QStringList{"Return value: null [crashed]"});
+    QCOMPARE(debugger.lastFailure(), QStringLiteral("Return value: null [crashed]"));
 }
 
 void LocalDebuggerStandinTest::killedChild()

@@ -77,6 +77,7 @@ private slots:
     void oneWayCommands();
     void factoryReset_data();
     void factoryReset();
+    void factoryResetUnanswered();
     void timeSync();
     void timeSyncBusy();
     void firmwareUpdateRefused_data();
@@ -750,6 +751,26 @@ void ZuROVUrazevActionsTest::factoryReset()
     QCOMPARE(modal.seen().size(), refuse ? 2 : 1);
     if (refuse)
         QCOMPARE(modal.seen().last().title, QStringLiteral("Write to the Device"));
+}
+
+// A device that restarts on the reset at once answers it late, from its
+// new address, or not at all: the reply time-out is its restart, told
+// without a time-out box, and the connection ends for the next Connect.
+void ZuROVUrazevActionsTest::factoryResetUnanswered()
+{
+    QPointer<FakeMessenger> fake = attach();
+    ModalDriver modal;
+    modal.press(QMessageBox::Yes);
+    m_window->on_actionReset_Device_triggered();
+    QVERIFY(m_window->msgTimer.isActive());
+    // The reply timer ends.
+    m_window->msgTimer.stop();
+    m_window->msg_timeout();
+    QVERIFY(!m_window->messenger);
+    QCOMPARE(int(m_window->state), int(W::CS_IDLE));
+    QVERIFY(logText().contains(QStringLiteral("The device has been reset and is restarting")));
+    QCOMPARE(modal.seen().size(), 1);
+    QTRY_VERIFY(!fake);
 }
 
 void ZuROVUrazevActionsTest::timeSync()

@@ -32,6 +32,8 @@ private slots:
     void sendWithoutTransport();
     void dispatch_data();
     void dispatch();
+    void writtenAddress_data();
+    void writtenAddress();
     void scriptMessageText_data();
     void scriptMessageText();
     void encryptedReplyIsDeciphered();
@@ -242,6 +244,57 @@ void ZuROVUrazevDeviceTest::dispatch()
         QVERIFY2(logText().contains(logLine), qPrintable(logText()));
 }
 
+// Each row: the state, the address the running upload has written (none
+// when 0), the reply's source, whether the reply reaches its handler and
+// the device's address afterwards. The device is directly attached at
+// 0x0042.
+void ZuROVUrazevDeviceTest::writtenAddress_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<quint16>("written");
+    QTest::addColumn<quint16>("source");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<quint16>("address");
+    const int cfg = ZuROVUrazev::CS_WRITE_CFG;
+    QTest::newRow("configuration write, from the written address")
+        << cfg << quint16(0x0055) << quint16(0x0055) << true << quint16(0x0055);
+    QTest::newRow("image write, from the written address")
+        << int(ZuROVUrazev::CS_WRITE_ASM_BIN) << quint16(0x0055) << quint16(0x0055) << true << quint16(0x0055);
+    QTest::newRow("upload prepared, from the written address")
+        << int(ZuROVUrazev::CS_WRITE_PREP) << quint16(0x0055) << quint16(0x0055) << true << quint16(0x0055);
+    QTest::newRow("configuration write, from the device")
+        << cfg << quint16(0x0055) << quint16(0x0042) << true << quint16(0x0042);
+    QTest::newRow("configuration write, from a third address")
+        << cfg << quint16(0x0055) << quint16(0x0066) << false << quint16(0x0042);
+    QTest::newRow("configuration write, nothing written yet")
+        << cfg << quint16(0) << quint16(0x0055) << false << quint16(0x0042);
+    QTest::newRow("launch after the upload")
+        << int(ZuROVUrazev::CS_ASM_START) << quint16(0x0055) << quint16(0x0055) << false << quint16(0x0042);
+}
+
+void ZuROVUrazevDeviceTest::writtenAddress()
+{
+    QFETCH(int, state);
+    QFETCH(quint16, written);
+    QFETCH(quint16, source);
+    QFETCH(bool, handled);
+    QFETCH(quint16, address);
+    FakeMessenger *fake = attach();
+    QList<quint16> seen;
+    m_window->m_mcReplyObserver = [&seen](const ZuHalPacket &packet) { seen << packet.source(); };
+    m_window->state = ZuROVUrazev::Cfg_States(state);
+    if (written)
+        m_window->m_writtenAddress = written;
+    // A command without a handler: it reaches the dispatcher's observer and
+    // bails.
+    QVERIFY(fake->inject(FakeMessenger::mcReply(0x7E, 0, QByteArray(), source)));
+    QCOMPARE(seen, handled ? QList<quint16>{source} : QList<quint16>());
+    QCOMPARE(m_window->device.address, address);
+    // The attached device answers for itself: requests go to it without a
+    // source address.
+    QCOMPARE(m_window->device.localAddress, address);
+}
+
 void ZuROVUrazevDeviceTest::scriptMessageText_data()
 {
     QTest::addColumn<QByteArray>("payload");
@@ -431,15 +484,19 @@ void ZuROVUrazevDeviceTest::replyTimeout_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("staysConnected");
+    // The answer to the request that timed out, arriving while the box is
+    // open.
+    QTest::addColumn<ZuHalPacket>("late");
     QTest::newRow("address") << int(ZuROVUrazev::CS_GET_ADDR) << QStringLiteral("Communication Failure")
                              << QStringLiteral("MC did not respond to an address request.\nAborting connection...")
-                             << false;
+                             << false << FakeMessenger::mcReply(0x01, 0, QByteArray("\x42\x00", 2), 0x0042);
     QTest::newRow("information") << int(ZuROVUrazev::CS_GET_INFO) << QStringLiteral("Communication Failure")
                                  << QStringLiteral("MC did not provide all the required information.\n"
                                                    "Further communication may misbehave")
-                                 << true;
+                                 << true << ZuHalPacket();
     QTest::newRow("upload") << int(ZuROVUrazev::CS_WRITE_ASM_BIN) << QStringLiteral("Communication Error")
-                            << QStringLiteral("MC is not responding") << false;
+                            << QStringLiteral("MC is not responding") << false
+                            << FakeMessenger::mcReply(0x22, 0, QByteArray(4, '\0'), 0x0042);
 }
 
 void ZuROVUrazevDeviceTest::replyTimeout()
@@ -448,6 +505,7 @@ void ZuROVUrazevDeviceTest::replyTimeout()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(bool, staysConnected);
+    QFETCH(ZuHalPacket, late);
     QPointer<FakeMessenger> fake = attach();
     fake->setPollTime(100);
     m_window->state = ZuROVUrazev::Cfg_States(state);
@@ -456,11 +514,29 @@ void ZuROVUrazevDeviceTest::replyTimeout()
     m_window->device.kind = ZuROVUrazev::D_PLC;
     m_window->msgTimer.setInterval(50);
     QVERIFY(m_window->sendCfgPacket(1, 0, QByteArray(), false));
+    // The time-out has ended the exchange before its box opened: a late
+    // answer changes nothing behind the box.
+    int stateInBox = -1;
+    bool linkInBox = false;
+    QString logAtBox;
+    QString logAfterLate;
     ModalDriver modal;
-    modal.press(QMessageBox::Ok);
+    modal.then([&](QWidget *window) {
+        stateInBox = int(m_window->state);
+        linkInBox = m_window->messenger != nullptr;
+        logAtBox = logText();
+        if (fake && !staysConnected)
+            fake->inject(late);
+        logAfterLate = logText();
+        if (auto *box = qobject_cast<QMessageBox *>(window))
+            box->button(QMessageBox::Ok)->click();
+    });
     QTRY_COMPARE_WITH_TIMEOUT(modal.seen().size(), 1, 10000);
     QCOMPARE(modal.seen().first().title, title);
     QCOMPARE(modal.seen().first().text, text);
+    QCOMPARE(stateInBox, int(ZuROVUrazev::CS_IDLE));
+    QCOMPARE(linkInBox, staysConnected);
+    QCOMPARE(logAfterLate, logAtBox);
     if (staysConnected) {
         QTest::qWait(100);
         QVERIFY(fake);

@@ -3,8 +3,9 @@
 // listening on "RemoteTCP/EMUPort", the first request answered from the
 // emulator's address, disconnecting, connecting again to the running child,
 // and closing the window, which ends the child; a port changed while the
-// child runs moves the emulator to it. Keeps the picture
-// artefacts/connected_to_emulator.png for a person to look at.
+// child runs moves the emulator to it. A start that fails ends its child and
+// says why; the window's own ends of its emulator leave no error line. Keeps
+// the picture artefacts/connected_to_emulator.png for a person to look at.
 
 #include "zurovurazev.h"
 
@@ -13,6 +14,7 @@
 #include "free_port.h"
 #include "ide_resources.h"
 #include "kolmlocaldebugger.h"
+#include "log_colour.h"
 #include "modal_driver.h"
 #include "qmaterialfont.h"
 #include "qstatuslabel.h"
@@ -60,6 +62,8 @@ private slots:
     void portChangedWhileRunning();
 
 private:
+    // The log panel's lines in the error colour.
+    QStringList errorLog();
     // Answers the selection dialog with the emulator's entry, found by its
     // identifier on the entry's first line; records the entry's address.
     qint64 childPid() const { return m_window->localDebugger->process()->processId(); }
@@ -94,6 +98,12 @@ void ZuROVUrazevConnectTest::cleanup()
 {
     delete m_window;
     m_settings.reset();
+}
+
+QStringList ZuROVUrazevConnectTest::errorLog()
+{
+    m_window->flushLog();
+    return errorLines(m_window->ui->logBrowser->document());
 }
 
 void ZuROVUrazevConnectTest::connectToEmulator()
@@ -145,8 +155,7 @@ void ZuROVUrazevConnectTest::connectToEmulator()
     QTRY_VERIFY_WITH_TIMEOUT(!dispatched.isEmpty(), 10000);
     QCOMPARE(dispatched.first().source, emulatorAddress);
 
-    // Closing the window ends the child (its last error line, the return
-    // value, is no failure).
+    // Closing the window ends the child; its final report is no failure.
     QElapsedTimer closing;
     closing.start();
     QVERIFY(m_window->close());
@@ -154,30 +163,56 @@ void ZuROVUrazevConnectTest::connectToEmulator()
     QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
     QVERIFY(!m_window->messenger);
     QVERIFY(::kill(pid_t(pid), 0) != 0);
+    QCOMPARE(errorLog(), QStringList());
 }
 
+// Another program listens on the port: the emulator started there cannot
+// listen and ends; the box names the port and the emulator's reason, no
+// emulator is left running, and the next Connect, with the port free,
+// reaches the window's own emulator.
 void ZuROVUrazevConnectTest::emulatorPortTaken()
 {
-    QTcpServer taken;
-    QVERIFY(taken.listen(QHostAddress::LocalHost));
-    m_settings->set(QLatin1String(KolmLocalDebugger::PortKey), taken.serverPort());
+    auto taken = std::make_unique<QTcpServer>();
+    QVERIFY(taken->listen(QHostAddress::LocalHost));
+    const quint16 port = taken->serverPort();
+    m_settings->set(QLatin1String(KolmLocalDebugger::PortKey), port);
+    QList<qint64> started;
+    QProcess *process = m_window->localDebugger->process();
+    connect(process, &QProcess::started, this, [&started, process] { started << process->processId(); });
     ModalDriver modal;
     modal.passOver(isProgressDialog);
     modal.then(pickEmulatorEntry(&m_pickedAddress)).press(QMessageBox::Ok);
     m_window->ui->actionConnect->trigger();
-    QCOMPARE(m_pickedAddress, QStringLiteral("127.0.0.1:%1").arg(taken.serverPort()));
+    QCOMPARE(m_pickedAddress, QStringLiteral("127.0.0.1:%1").arg(port));
     QCOMPARE(modal.seen().size(), 2);
     QCOMPARE(modal.seen().at(1).title, QStringLiteral("Emulator"));
-    QCOMPARE(modal.seen().at(1).text, QStringLiteral("There was a problem starting the emulator process."));
+    QCOMPARE(modal.seen().at(1).text, QStringLiteral("There was a problem starting the emulator process.\n"
+                                                     "cannot listen on port %1: Address already in use")
+                                          .arg(port));
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Emulator process failure"));
     QVERIFY(!m_window->messenger);
-    QCOMPARE(m_window->localDebugger->process()->state(), QProcess::NotRunning);
+    QCOMPARE(process->state(), QProcess::NotRunning);
+    QCOMPARE(started.size(), 1);
+    QVERIFY(::kill(pid_t(started.first()), 0) != 0);
+    // The outside program was never spoken to.
+    while (QTcpSocket *socket = taken->nextPendingConnection())
+        QCOMPARE(socket->readAll(), QByteArray());
+
+    taken.reset();
+    QList<quint16> answered;
+    m_window->m_mcReplyObserver = [&](const ZuHalPacket &packet) { answered.append(packet.source()); };
+    modal.then(pickEmulatorEntry(&m_pickedAddress));
+    m_window->ui->actionConnect->trigger();
+    QVERIFY(m_window->messenger);
+    QCOMPARE(process->state(), QProcess::Running);
+    QCOMPARE(started.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 10000);
 }
 
 // The emulator runs on port A; the port setting then names B, where an
 // outside server listens. Connect does not reach the outside server: the
-// emulator is stopped and cannot start on B. With B free, Connect reaches
-// the window's own emulator there.
+// emulator is stopped, which is no failure, and cannot start on B. With B
+// free, Connect reaches the window's own emulator there.
 void ZuROVUrazevConnectTest::portChangedWhileRunning()
 {
     QList<quint16> answered;
@@ -199,10 +234,16 @@ void ZuROVUrazevConnectTest::portChangedWhileRunning()
     modal.then(pickEmulatorEntry(&m_pickedAddress)).press(QMessageBox::Ok);
     m_window->ui->actionConnect->trigger();
     QCOMPARE(m_pickedAddress, QStringLiteral("127.0.0.1:%1").arg(newPort));
-    QCOMPARE(modal.seen().last().text, QStringLiteral("There was a problem starting the emulator process."));
+    QCOMPARE(modal.seen().last().text, QStringLiteral("There was a problem starting the emulator process.\n"
+                                                      "cannot listen on port %1: Address already in use")
+                                           .arg(newPort));
     QVERIFY(!m_window->messenger);
     QCOMPARE(m_window->localDebugger->process()->state(), QProcess::NotRunning);
     QVERIFY(::kill(pid_t(firstPid), 0) != 0);
+    // Only the failed start is an error: the end of the emulator on A, which
+    // the window asked for, is not.
+    QCOMPARE(errorLog(), (QStringList{QStringLiteral("cannot listen on port %1: Address already in use").arg(newPort),
+                                      QStringLiteral("emulator process has unexpectedly finished with code 7")}));
     // At most the window's probe came, and went without a byte.
     while (QTcpSocket *socket = outside->nextPendingConnection()) {
         QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);

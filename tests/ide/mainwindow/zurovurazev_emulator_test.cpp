@@ -4,7 +4,11 @@
 // reconnection finds it; the stored image reads back; Start Debugging
 // writes, disassembles and stops it, and the debug actions step, interrupt
 // and continue it with the debugger page following; closing the window
-// stops the emulator behind a dialog that keeps the window from input.
+// stops the emulator behind a dialog that keeps the window from input. An
+// upload that gives the controller a new address writes the whole script and
+// the next connection finds the controller there; a factory reset ends the
+// connection without a time-out, and Connect finds the controller at its new
+// address; an emulator the window ends leaves no error line.
 
 #include "zurovurazev.h"
 
@@ -14,13 +18,16 @@
 #include "ide_resources.h"
 #include "kolmlocaldebugger.h"
 #include "kolmprojectwindow.h"
+#include "log_colour.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
 #include "qmaterialfont.h"
 #include "qregistertablemodel.h"
 #include "temp_settings.h"
 #include "ui_zurovurazev.h"
+#include "zu16addressedit.h"
 #include "zuasmdebugger.h"
+#include "zuc_address.h"
 #include "zuhal_packet.h"
 #include "zuhal_tcp.h"
 
@@ -108,6 +115,8 @@ private slots:
     void connectReadsController();
     void uploadAndRun_data();
     void uploadAndRun();
+    void uploadWithNewAddress();
+    void factoryResetThenConnect();
     void debugSession();
     void startAtTheEntry();
     void interruptEndsEndlessNext();
@@ -121,6 +130,10 @@ private:
     // The project with `script` on the emulator's board package, built
     // with debug information.
     void openProject(const QByteArray &script);
+    // The script image the emulator holds, read over a link of the test's
+    // own (the window lets the emulator go first); *address is the
+    // emulator's address.
+    void readRom(QByteArray *rom, quint16 *address);
     // Starts debugging and waits for the debugger's first stop.
     void startDebugging();
     // Waits until no refresh runs and the debug actions are back.
@@ -304,17 +317,25 @@ void ZuROVUrazevEmulatorTest::uploadAndRun()
     // The emulator serves one client at a time: the window lets it go
     // first.
     disconnect();
-    ZuHalTCPMessenger link;
-    quint16 address = 0;
-    QVERIFY(openEmulatorLink(link, m_port, address, StartMs));
     QByteArray rom;
+    quint16 address = 0;
+    readRom(&rom, &address);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(rom, image);
+}
+
+void ZuROVUrazevEmulatorTest::readRom(QByteArray *rom, quint16 *address)
+{
+    ZuHalTCPMessenger link;
+    QVERIFY(openEmulatorLink(link, m_port, *address, StartMs));
+    rom->clear();
     for (;;) {
         ZuHalPacket read;
-        read.setDestination(address);
+        read.setDestination(*address);
         read.setDstPort(1);
         read.setSrcPort(2);
         const unsigned char noKey[8] = {};
-        QVERIFY(read.setData(QByteArray("\x21", 1) + char(rom.size() & 0xFF) + char(rom.size() >> 8), noKey));
+        QVERIFY(read.setData(QByteArray("\x21", 1) + char(rom->size() & 0xFF) + char(rom->size() >> 8), noKey));
         QVERIFY(link.send(read));
         QElapsedTimer clock;
         clock.start();
@@ -324,9 +345,87 @@ void ZuROVUrazevEmulatorTest::uploadAndRun()
         const QByteArray chunk = link.pop().data().mid(3);
         if (chunk.isEmpty())
             break;
-        rom += chunk;
+        *rom += chunk;
     }
+}
+
+// The configuration block of the upload gives the emulator another
+// address, which it takes at once: the rest of the upload is answered from
+// there, the whole script is written, and the next connection shows the new
+// address.
+void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
+{
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    openProject(GreetingScript);
+    QByteArray image = m_window->ui->projectPage->outputBin();
+    image.append(QByteArray((4 - image.size() % 4) % 4, '\0'));
+    const quint16 before = m_window->device.address;
+    const quint16 moved = before == 0x1234 ? 0x4321 : 0x1234;
+    QVERIFY(m_window->configWidget);
+    auto *addressEdit = m_window->configWidget->findChild<Zu16AddressEdit *>(QStringLiteral("cfg_addressEdit"));
+    QVERIFY(addressEdit);
+    addressEdit->setAddress(moved);
+    m_window->ui->actionAutoStart->setChecked(false);
+    {
+        ModalDriver modal;
+        m_window->on_actionUpload_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Written %1 bytes of script to the device")
+                                                        .arg(image.size())),
+                                 RefreshMs);
+        QTRY_COMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
+        QCOMPARE(m_window->device.address, moved);
+        QVERIFY(m_window->messenger);
+        QVERIFY(modal.seen().isEmpty());
+    }
+
+    disconnect();
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(m_window->device.address, moved);
+    QVERIFY(m_window->statusText->text().contains(QStringLiteral("Address: %1").arg(ZUC_ADDRESS::toString(moved))));
+    QVERIFY(logText().contains(QStringLiteral("The device script occupies %1 bytes").arg(image.size())));
+    disconnect();
+    QByteArray rom;
+    quint16 address = 0;
+    readRom(&rom, &address);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(address, moved);
     QCOMPARE(rom, image);
+}
+
+// The emulator takes a new address on a factory reset and never restarts:
+// the window says that the device restarts and ends the connection, with no
+// time-out box; Connect then reaches the controller at its new address.
+// Closing the window afterwards ends the emulator without an error line.
+void ZuROVUrazevEmulatorTest::factoryResetThenConnect()
+{
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    {
+        ModalDriver modal;
+        modal.press(QMessageBox::Yes);
+        m_window->on_actionReset_Device_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->messenger, RefreshMs);
+        QVERIFY(logText().contains(QStringLiteral("The device has been reset and is restarting")));
+        QCOMPARE(modal.seen().size(), 1);
+        QCOMPARE(modal.seen().first().title, QStringLiteral("Reset Device"));
+        // No time-out of the reset follows.
+        QVERIFY(!m_window->msgTimer.isActive());
+    }
+    m_replies.clear();
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(m_replies.contains(QStringLiteral("1/0")));
+    QVERIFY(m_window->statusText->text().contains(
+        QStringLiteral("Address: %1").arg(ZUC_ADDRESS::toString(m_window->device.address))));
+    QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Config);
+    QVERIFY(logText().contains(QStringLiteral("The device does not have a script")));
+
+    QVERIFY(m_window->close());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->localDebugger->process()->state(), QProcess::NotRunning, StartMs);
+    logText();
+    QCOMPARE(errorLines(m_window->ui->logBrowser->document()), QStringList());
 }
 
 // To main, a step, a source-line step, the RAM and the continued script.

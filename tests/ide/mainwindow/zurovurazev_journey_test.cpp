@@ -1,7 +1,8 @@
 // A user's road with a radio controller that runs no scripts, against the
 // simulated controller: connect, change the radio channel on the Device
 // page, upload the configuration with the built project, reset the device
-// to its factory configuration. Keeps the picture artefacts/device_page.png
+// to its factory configuration, which ends the connection while the device
+// restarts. Keeps the picture artefacts/device_page.png
 // of the Device page for a person to look at.
 
 #include "zurovurazev.h"
@@ -146,18 +147,27 @@ void ZuROVUrazevJourneyTest::radioControllerJourney()
     QCOMPARE(w->device.image, image);
     QVERIFY(logText().contains(QStringLiteral("The device uses the configuration version 1")));
 
-    // Factory reset: 6/0, and the reboot when the device has reset.
-    m_fake->clearSent();
-    w->state = ZuROVUrazev::CS_ERASE_REBOOT;
-    QVERIFY(w->sendCfgPacket(6, 0, QByteArray(), false));
-    settle();
-    QCOMPARE(requests(), (QStringList{"6/0", "6/2"}));
+    // Factory reset: 6/0, and the reboot when the device has reset; the
+    // device restarts, so the connection ends without a time-out.
+    QStringList reset;
+    sim.setRequestHook([&reset](const ZuHalPacket &request) {
+        const QByteArray d = request.data();
+        reset << QStringLiteral("%1/%2").arg(quint8(d[0]), 0, 16).arg(qFromLittleEndian<quint16>(d.constData() + 1));
+    });
+    modal.press(QMessageBox::Yes);
+    w->on_actionReset_Device_triggered();
+    QTRY_VERIFY(!m_fake);
+    QCOMPARE(reset, (QStringList{"6/0", "6/2"}));
     QCOMPARE(device.controls.value(0), 1);
     QCOMPARE(device.controls.value(2), 1);
     QCOMPARE(device.config, SimDevice::factoryV1());
+    QVERIFY(!w->messenger);
     QCOMPARE(w->state, ZuROVUrazev::CS_IDLE);
     QVERIFY(!w->msgTimer.isActive());
-    QCOMPARE(modal.seen().size(), 0);
+    QVERIFY(logText().contains(QStringLiteral("The device has been reset and is restarting")));
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("The device has been reset and is restarting"));
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(modal.seen().first().title, QStringLiteral("Reset Device"));
 }
 
 QTEST_MAIN(ZuROVUrazevJourneyTest)

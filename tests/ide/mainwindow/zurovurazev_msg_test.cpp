@@ -245,6 +245,8 @@ void ZuROVUrazevMsgTest::mcPayload_data()
     QTest::newRow("0x23/4 with 01 02") << true << QStringLiteral("01 02") << bytes({0x23, 0x04, 0x00, 0x01, 0x02});
     QTest::newRow("no data") << true << QString() << bytes({0x23, 0x04, 0x00});
     QTest::newRow("text data") << false << QStringLiteral("ok") << bytes({0x23, 0x04, 0x00, 'o', 'k'});
+    QTest::newRow("55 data bytes, all the field takes")
+        << false << QString(55, 'x') << bytes({0x23, 0x04, 0x00}) + QByteArray(55, 'x');
 }
 
 void ZuROVUrazevMsgTest::mcPayload()
@@ -339,8 +341,11 @@ void ZuROVUrazevMsgTest::refusedSends_data()
     QTest::addColumn<QString>("error");
     const QString tooLong = QStringLiteral("Cannot send message - 59 bytes, a device takes at most 58");
     const QString noCode = QStringLiteral("Cannot send message - the character \"\u0416\" has no Latin-1 code");
+    // The Device Core's field holds the data after the command's 3-byte
+    // head: its refusal counts the bytes typed there against its own limit.
+    const QString mcTooLong = QStringLiteral("Cannot send message - 56 data bytes, the data field takes at most 55");
     for (const char *button : {"script", "mc", "write", "transceive"}) {
-        QTest::addRow("%s, 59 bytes", button) << "long" << button << tooLong;
+        QTest::addRow("%s, 59 bytes", button) << "long" << button << (button == QLatin1String("mc") ? mcTooLong : tooLong);
         QTest::addRow("%s, a character without a code", button) << "cyrillic" << button << noCode;
     }
     const QString noDevice = QStringLiteral("Cannot send message - no device");
