@@ -1,28 +1,27 @@
 #include "zuasmpreferences.h"
 
+#include "app_settings.h"
 #include "fixedwidthfont.h"
 #include "page_dialogs.h"
 #include "qlang_list.h"
 #include "ui_zuasmpreferences.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPixmapCache>
 #include <QSettings>
-
-#include <algorithm>
+#include <QSpinBox>
 
 namespace {
 
 const QString usbGroup = QStringLiteral("USB");
 const QString languageKey = QStringLiteral("UI/Language");
-const QString editorThemeKey = QStringLiteral("Editor/Theme");
 
-// "Editor/Theme": 0 follows the application's theme, 1 and 2 are the light
-// and the dark scheme.
-int themeIndex(int stored)
+// The spin box offers the setting's range and shows the value its readers
+// use.
+void showSetting(QSpinBox *spin, const QSettings &settings, const IntSetting &setting)
 {
-    return stored == 1 || stored == 2 ? stored : 0;
+    spin->setRange(setting.minimum, setting.maximum);
+    spin->setValue(setting.value(settings));
 }
 
 } // namespace
@@ -49,7 +48,7 @@ void ZuASMPreferences::readSettings()
 
     ui->dbgRunToMainCheck->setChecked(settings.value(QStringLiteral("DbgToMain"), true).toBool());
     ui->emuGroup->setChecked(settings.value(QStringLiteral("RemoteTCP/EMUEnabled"), true).toBool());
-    ui->emuPortSpin->setValue(settings.value(QStringLiteral("RemoteTCP/EMUPort"), 5542).toInt());
+    showSetting(ui->emuPortSpin, settings, AppSettings::EmulatorPort);
     ui->autoTimeSyncCheck->setChecked(settings.value(QStringLiteral("TimeSync"), false).toBool());
     ui->themeCombo->setCurrentIndex(settings.value(QStringLiteral("DarkMode"), false).toBool() ? 1 : 0);
     ui->defaultDirEdit->setText(settings.value(QStringLiteral("Directory"), defaultProjectsDirectory()).toString());
@@ -58,26 +57,22 @@ void ZuASMPreferences::readSettings()
 
     ui->scanTcpCheck->setChecked(settings.value(QStringLiteral("RemoteTCP/Scan"), false).toBool());
     ui->connUdpGroup->setChecked(settings.value(QStringLiteral("RemoteUDP/Scan"), false).toBool());
-    ui->udpMeshPortSpin->setValue(settings.value(QStringLiteral("RemoteUDP/MeshPort"), 54242).toInt());
-    // Read as unsigned; a value past int's range must still end at the top
-    // of the spin box, not wrap to a negative number.
-    const uint poll = settings.value(QStringLiteral("Poll"), 500).toUInt();
-    ui->pollSpin->setValue(int(std::min(poll, uint(ui->pollSpin->maximum()))));
+    showSetting(ui->udpMeshPortSpin, settings, AppSettings::MeshPort);
+    showSetting(ui->pollSpin, settings, AppSettings::Poll);
     ui->autoShowLogCheck->setChecked(settings.value(QStringLiteral("LogShow"), true).toBool());
 
     const QString fixedFamily = fixedWidthFont().family();
     ui->editorFontCombo->setCurrentFont(QFont(settings.value(QStringLiteral("Editor/Font"), fixedFamily).toString()));
-    ui->editorFontSizeSpin->setValue(
-        settings.value(QStringLiteral("Editor/FontSize"), QApplication::font().pointSize()).toInt());
+    showSetting(ui->editorFontSizeSpin, settings, AppSettings::EditorFontSize);
     ui->editorAutoParCheck->setChecked(settings.value(QStringLiteral("Editor/AutoPar"), true).toBool());
     ui->editorAutoIndentCheck->setChecked(settings.value(QStringLiteral("Editor/AutoIndent"), true).toBool());
-    ui->editorTabWidth->setValue(settings.value(QStringLiteral("Editor/TabWidth"), 4).toInt());
+    showSetting(ui->editorTabWidth, settings, AppSettings::EditorTabWidth);
     ui->editorSpacesCheck->setChecked(settings.value(QStringLiteral("Editor/UseSpaces"), true).toBool());
     ui->editorWordWrapCheck->setChecked(settings.value(QStringLiteral("Editor/WordWrap"), false).toBool());
     ui->editorShowSpaceCheck->setChecked(settings.value(QStringLiteral("Editor/VisualizeSpaces"), false).toBool());
     ui->editorCleanWhitespaceCheck->setChecked(settings.value(QStringLiteral("Editor/CleanSpaces"), false).toBool());
     ui->editorFindToggle->setChecked(settings.value(QStringLiteral("Editor/FindToggle"), false).toBool());
-    ui->editorThemeCombo->setCurrentIndex(themeIndex(settings.value(editorThemeKey, 0).toInt()));
+    ui->editorThemeCombo->setCurrentIndex(AppSettings::EditorTheme.value(settings));
 }
 
 QString ZuASMPreferences::selectedLanguage() const
@@ -93,18 +88,18 @@ void ZuASMPreferences::writeSettings()
     ui->usbFilter->writeSettings(settings, usbGroup);
     settings.setValue(QStringLiteral("DbgToMain"), ui->dbgRunToMainCheck->isChecked());
     settings.setValue(QStringLiteral("RemoteTCP/EMUEnabled"), ui->emuGroup->isChecked());
-    settings.setValue(QStringLiteral("RemoteTCP/EMUPort"), ui->emuPortSpin->value());
+    settings.setValue(AppSettings::EmulatorPort.name(), ui->emuPortSpin->value());
     settings.setValue(QStringLiteral("TimeSync"), ui->autoTimeSyncCheck->isChecked());
     settings.setValue(QStringLiteral("Directory"), ui->defaultDirEdit->text());
     settings.setValue(QStringLiteral("DarkMode"), ui->themeCombo->currentIndex() == 1);
     settings.setValue(QStringLiteral("RemoteTCP/Scan"), ui->scanTcpCheck->isChecked());
     settings.setValue(QStringLiteral("RemoteUDP/Scan"), ui->connUdpGroup->isChecked());
-    settings.setValue(QStringLiteral("RemoteUDP/MeshPort"), ui->udpMeshPortSpin->value());
-    settings.setValue(QStringLiteral("Poll"), ui->pollSpin->value());
+    settings.setValue(AppSettings::MeshPort.name(), ui->udpMeshPortSpin->value());
+    settings.setValue(AppSettings::Poll.name(), ui->pollSpin->value());
     settings.setValue(QStringLiteral("LogShow"), ui->autoShowLogCheck->isChecked());
     settings.setValue(QStringLiteral("Editor/Font"), ui->editorFontCombo->currentFont().family());
-    settings.setValue(QStringLiteral("Editor/FontSize"), ui->editorFontSizeSpin->value());
-    settings.setValue(QStringLiteral("Editor/TabWidth"), ui->editorTabWidth->value());
+    settings.setValue(AppSettings::EditorFontSize.name(), ui->editorFontSizeSpin->value());
+    settings.setValue(AppSettings::EditorTabWidth.name(), ui->editorTabWidth->value());
     settings.setValue(QStringLiteral("Editor/UseSpaces"), ui->editorSpacesCheck->isChecked());
     settings.setValue(QStringLiteral("Editor/VisualizeSpaces"), ui->editorShowSpaceCheck->isChecked());
     settings.setValue(QStringLiteral("Editor/CleanSpaces"), ui->editorCleanWhitespaceCheck->isChecked());
@@ -115,9 +110,9 @@ void ZuASMPreferences::writeSettings()
 
     // Pictures drawn in the old editor scheme must not be reused.
     const int theme = ui->editorThemeCombo->currentIndex();
-    if (settings.value(editorThemeKey, 0).toInt() != theme)
+    if (settings.value(AppSettings::EditorTheme.name(), 0).toInt() != theme)
         QPixmapCache::clear();
-    settings.setValue(editorThemeKey, theme);
+    settings.setValue(AppSettings::EditorTheme.name(), theme);
 
     // Only a choice that changes the language in force is announced: "System"
     // and the system locale's name stored at the first start are the same

@@ -4,6 +4,7 @@
 
 #include "kolmprojectwindow.h"
 
+#include "app_settings.h"
 #include "fixedwidthfont.h"
 #include "ui_kolmprojectwindow.h"
 
@@ -96,12 +97,12 @@ KolmProjectWindow::~KolmProjectWindow()
 void KolmProjectWindow::readSettings()
 {
     const QSettings settings;
-    const int theme = settings.value(QStringLiteral("Editor/Theme"), 0).toInt();
+    const int theme = AppSettings::EditorTheme.value(settings);
     const bool dark = theme == 2 || (theme != 1 && ThemeDetector::isDarkThemeEnabled());
     ui->codeEditor->setSyntaxStyle(dark ? QSyntaxStyle::defaultDarkStyle() : QSyntaxStyle::defaultStyle());
     ui->codeEditor->setAutoParentheses(settings.value(QStringLiteral("Editor/AutoPar"), true).toBool());
     ui->codeEditor->setTabReplace(settings.value(QStringLiteral("Editor/UseSpaces"), true).toBool());
-    ui->codeEditor->setTabReplaceSize(settings.value(QStringLiteral("Editor/TabWidth"), 4).toInt());
+    ui->codeEditor->setTabReplaceSize(AppSettings::EditorTabWidth.value(settings));
     ui->codeEditor->setAutoIndentation(settings.value(QStringLiteral("Editor/AutoIndent"), true).toBool());
     const bool wrap = settings.value(QStringLiteral("Editor/WordWrap"), false).toBool();
     ui->codeEditor->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
@@ -112,7 +113,7 @@ void KolmProjectWindow::readSettings()
     const QString family = settings.value(QStringLiteral("Editor/Font")).toString();
     if (!family.isEmpty())
         font.setFamily(family);
-    const int size = settings.value(QStringLiteral("Editor/FontSize"), QApplication::font().pointSize()).toInt();
+    const int size = AppSettings::EditorFontSize.value(settings);
     if (size > 0)
         font.setPointSize(size);
     ui->codeEditor->setFont(font);
