@@ -71,6 +71,9 @@ QString KolmProject::stringValue(const QString& key) const
 
 void KolmProject::store(const QString& key, const QJsonValue& value)
 {
+    // Only a value that changes makes the project modified.
+    if (m_project.contains(key) && m_project.value(key) == value)
+        return;
     m_project.insert(key, value);
     setModified(true);
 }
@@ -113,6 +116,9 @@ bool KolmProject::optimize() const
 
 void KolmProject::setOptimize(bool on)
 {
+    // A stored value that already means the same is kept as it is.
+    if (optimize() == on)
+        return;
     setValue(QStringLiteral("optimize"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -317,19 +323,24 @@ QStringList KolmProject::definesList() const
 
 void KolmProject::setDefines(const DefineList& defines)
 {
-    QJsonArray array;
+    QStringList texts;
     for (const Define& define : defines)
-        array.append(define.first + QLatin1Char('=') + define.second);
-    store(kDefines, array);
+        texts.append(define.first + QLatin1Char('=') + define.second);
+    setDefines(texts);
 }
 
 void KolmProject::setDefines(const QStringList& defines)
 {
-    QJsonArray array;
-    for (const QString& define : defines)
-        if (!define.isEmpty())
-            array.append(define);
-    store(kDefines, array);
+    QStringList texts = defines;
+    texts.removeAll(QString());
+    // The same definitions, however they are spelt ("A" or "A=1"), keep
+    // the stored list; an absent list and an empty one are the same.
+    DefineList wanted;
+    for (const QString& text : texts)
+        wanted.append(parseDefine(text));
+    if (wanted == this->defines())
+        return;
+    store(kDefines, QJsonArray::fromStringList(texts));
 }
 
 void KolmProject::addDefine(const QString& text)

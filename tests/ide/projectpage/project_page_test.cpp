@@ -495,23 +495,36 @@ void ProjectPageTest::closeQuestions()
 
 // The project file replaced by a folder, which no process can write over:
 // the project file is written only when the project's settings changed, so
-// only then do saving and closing fail.
+// only then do saving and closing fail. Configure left with OK and nothing
+// changed changes no setting.
 void ProjectPageTest::projectFileCannotBeSaved_data()
 {
     QTest::addColumn<bool>("settingsChanged");
-    QTest::newRow("settings unchanged") << false;
-    QTest::newRow("settings changed") << true;
+    QTest::addColumn<bool>("configure");
+    QTest::newRow("settings unchanged") << false << false;
+    QTest::newRow("Configure, OK unchanged") << false << true;
+    QTest::newRow("settings changed") << true << false;
 }
 
 void ProjectPageTest::projectFileCannotBeSaved()
 {
     QFETCH(bool, settingsChanged);
+    QFETCH(bool, configure);
     Session session(kMain);
+    session.folder.json()["defines"] = QJsonArray{"A", "B=2"};
     QVERIFY(session.open());
     if (settingsChanged)
         session.page.project()->setAuthor("someone");
     QVERIFY(QFile::remove(session.folder.path("demo.kcpro")));
     QVERIFY(QDir().mkpath(session.folder.path("demo.kcpro")));
+    if (configure) {
+        ModalDriver ok;
+        ok.then([](QWidget* window) { static_cast<QDialog*>(window)->accept(); });
+        formChild<QToolButton>(session.page, "projectButton")->menu()->actions()[3]->trigger();
+        QCOMPARE(ok.seen().size(), 1);
+        QCOMPARE(ok.seen()[0].title, QString("Configure demo"));
+        QVERIFY(!session.page.modified());
+    }
     ModalDriver modal;
 
     // Closing the main window: the question about the edited source, then
@@ -1038,10 +1051,12 @@ void ProjectPageTest::buildOptions()
     session.page.setProjectDebug(true);
     QCOMPARE(session.log.events, QStringList());
     QVERIFY(!session.page.project()->isModified());
+    // The value it holds already changes nothing.
     session.page.setProjectOptimize(false);
-    QCOMPARE(session.log.events, QStringList{"projectModified: true"});
+    QCOMPARE(session.log.events, QStringList());
     QCOMPARE(session.page.project()->value("optimize"), QJsonValue("0"));
     session.page.setProjectOptimize(true);
+    QCOMPARE(session.log.events, QStringList{"projectModified: true"});
     QCOMPARE(session.page.project()->value("optimize"), QJsonValue("1"));
     session.page.setProjectDebug(false);
     QVERIFY(!session.page.project()->flagSet(QLatin1String("debug")));
