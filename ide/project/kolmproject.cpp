@@ -224,16 +224,18 @@ bool KolmProject::remove(const QString& path)
 {
     if (!hasLocation(QStringLiteral("Cannot remove files - project location is not specified")))
         return false;
-    const auto [directory, name] = split(path);
+    // Entries and the path are compared as absolute paths: an entry may name
+    // its directory relative to the project or absolutely.
+    const auto absolute = [this](const QString& file) { return QDir::cleanPath(absolutePath(file)); };
+    const QString wanted = absolute(path);
     // Without its main entry the project could be saved but never loaded again.
-    if (!m_mainFile.isEmpty() && joinPath(directory, name) == m_mainFile) {
+    if (!m_mainFile.isEmpty() && absolute(m_mainFile) == wanted) {
         emit error(tr("Cannot remove the main file %1").arg(path));
         return false;
     }
     QJsonArray files = m_project.value(kFiles).toArray();
     for (int i = 0; i < files.size(); ++i) {
-        const QJsonObject entry = files.at(i).toObject();
-        if (entry.value(kPath).toString() == directory && entry.value(kName).toString() == name) {
+        if (absolute(projectPath(files.at(i).toObject())) == wanted) {
             files.removeAt(i);
             store(kFiles, files);
             return true;
