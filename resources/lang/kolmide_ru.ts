@@ -608,6 +608,10 @@ Aboriting update</source>
         <source>Board Support Package</source>
         <translation>Пакет поддержки платы</translation>
     </message>
+    <message>
+        <source>please select a board support package file</source>
+        <translation>выберите файл пакета поддержки платы</translation>
+    </message>
 </context>
 <context>
     <name>KolmProjectDefinesEditor</name>
