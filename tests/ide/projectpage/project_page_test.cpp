@@ -122,6 +122,7 @@ private slots:
     void configureLauncher();
     void configureChangesPackageEntry_data();
     void configureChangesPackageEntry();
+    void configurePackageChangeCancelled();
     void insideConfigure_data();
     void insideConfigure();
     void newFile();
@@ -750,6 +751,49 @@ void ProjectPageTest::configureChangesPackageEntry()
     QCOMPARE(editor(session.page)->toPlainText().toUtf8(), session.folder.read(shownAfter));
     QVERIFY(formChild<QWidget>(session.page, "projectBspButton")->isEnabled());
     QCOMPARE(session.log.of("error"), QStringList());
+}
+
+// The old package edited and shown when Configure names another one, and
+// Cancel in the question about its edits: the selector and the editor both
+// keep the old package, whose Save writes its own file; it leaves the
+// selector when the editor leaves it.
+void ProjectPageTest::configurePackageChangeCancelled()
+{
+    Session session(kMain);
+    addOther(session);
+    session.folder.write("board.kbsp", package());
+    session.folder.json()["bsp"] = "board.kbsp";
+    QVERIFY(session.open());
+    pick(session.page, "board.kbsp");
+    editor(session.page)->moveCursor(QTextCursor::End);
+    editor(session.page)->insertPlainText("<!-- mine -->\n");
+    const QByteArray edited = editor(session.page)->toPlainText().toUtf8();
+
+    ModalDriver modal;
+    modal.then([](QWidget* window) {
+        formChild<QComboBox>(*window, "bspEdit")->setEditText("sys://Emulator.kbsp");
+        static_cast<QDialog*>(window)->accept();
+    });
+    modal.press(QMessageBox::Cancel);
+    formChild<QToolButton>(session.page, "projectButton")->menu()->actions()[3]->trigger();
+    QCOMPARE(modal.seen().size(), 2);
+    QCOMPARE(modal.seen()[1].text, QString("File board.kbsp has been modified. Save changes?"));
+    QCOMPARE(session.page.project()->bsp(), QString("Emulator.kbsp"));
+    const QByteArray emulator = session.folder.read("Emulator.kbsp");
+    QVERIFY(!emulator.isEmpty());
+    QCOMPARE(entries(session.page), (QStringList{"main.kos", "other.kos", "board.kbsp", "Emulator.kbsp"}));
+    QCOMPARE(selector(session.page)->currentText(), QString("board.kbsp"));
+    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), edited);
+
+    QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(session.folder.read("board.kbsp"), edited);
+    QCOMPARE(session.folder.read("Emulator.kbsp"), emulator);
+
+    pick(session.page, "main.kos");
+    QCOMPARE(entries(session.page), (QStringList{"main.kos", "other.kos", "Emulator.kbsp"}));
+    QCOMPARE(selector(session.page)->currentText(), QString("main.kos"));
+    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), kMain);
+    QCOMPARE(modal.unanswered(), 0);
 }
 
 // The page deleted, or its project closed, while the dialog is open.
