@@ -1037,11 +1037,22 @@ void ProjectPageTest::packageReload()
     QVERIFY(missing.open());
     QCOMPARE(modal.seen().size(), 1);
     QCOMPARE(modal.seen()[0].title, QString("Board Support Package"));
-    QVERIFY2(modal.seen()[0].text.startsWith("The board support package for this project is invalid!\n"
-                                             "Package: boards/none.kbsp\nError: "),
-             qPrintable(modal.seen()[0].text));
-    QVERIFY(modal.seen()[0].text.size() > 80);
+    // The reason names the missing file, not the parser's error code.
+    QCOMPARE(modal.seen()[0].text, "The board support package for this project is invalid!\n"
+                                   "Package: boards/none.kbsp\nError: File "
+                                       + missing.folder.path("boards/none.kbsp") + " does not exist");
     QVERIFY(!formChild<QWidget>(missing.page, "projectBspButton")->isEnabled());
+
+    // A folder where the package file should be.
+    Session folder(kMain);
+    folder.folder.json()["bsp"] = "boards";
+    QVERIFY(QDir().mkpath(folder.folder.path("boards")));
+    modal.press(QMessageBox::Ok);
+    QVERIFY(folder.open());
+    QCOMPARE(modal.seen().size(), 2);
+    QCOMPARE(modal.seen()[1].text, "The board support package for this project is invalid!\n"
+                                   "Package: boards\nError: "
+                                       + folder.folder.path("boards") + " is a folder, not a file");
 }
 
 void ProjectPageTest::savingPackageReloadsIt()
