@@ -27,7 +27,7 @@ ZuHalTCPMessenger::ZuHalTCPMessenger(QObject *parent)
 QList<ZuHalDevice> ZuHalTCPMessenger::enumerate()
 {
     QSettings settings;
-    if (!settings.value(QStringLiteral("RemoteTCP/EMUEnabled"), true).toBool())
+    if (!AppSettings::EmulatorEnabled.value(settings))
         return {};
     const int port = AppSettings::EmulatorPort.value(settings);
     return {ZuHalDevice{QStringLiteral("127.0.0.1:%1").arg(port), tr("KOLM-Platform"), tr("Emulator"),

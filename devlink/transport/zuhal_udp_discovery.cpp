@@ -22,7 +22,7 @@ constexpr int ScanLimitMs = 10000;
 QList<ZuHalDevice> ZuHalUDPMessenger::enumerate()
 {
     const QSettings settings;
-    if (!settings.value(QStringLiteral("RemoteUDP/Scan"), false).toBool())
+    if (!AppSettings::UdpScan.value(settings))
         return {};
     const quint16 meshPort = quint16(AppSettings::MeshPort.value(settings));
     return discover(QHostAddress::Broadcast, meshPort);

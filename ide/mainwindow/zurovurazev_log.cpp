@@ -48,7 +48,7 @@ void ZuROVUrazev::logWarning(QString data)
 void ZuROVUrazev::logError(QString data)
 {
     appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Error).name(), data);
-    if (settings.value(QStringLiteral("LogShow"), true).toBool())
+    if (AppSettings::LogShow.value(settings))
         ui->actionLog->setChecked(true);
 }
 

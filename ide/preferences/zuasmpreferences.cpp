@@ -46,32 +46,32 @@ void ZuASMPreferences::readSettings()
     QSettings settings;
     ui->usbFilter->readSettings(settings, QString(), usbGroup);
 
-    ui->dbgRunToMainCheck->setChecked(settings.value(QStringLiteral("DbgToMain"), true).toBool());
-    ui->emuGroup->setChecked(settings.value(QStringLiteral("RemoteTCP/EMUEnabled"), true).toBool());
+    ui->dbgRunToMainCheck->setChecked(AppSettings::RunToMain.value(settings));
+    ui->emuGroup->setChecked(AppSettings::EmulatorEnabled.value(settings));
     showSetting(ui->emuPortSpin, settings, AppSettings::EmulatorPort);
-    ui->autoTimeSyncCheck->setChecked(settings.value(QStringLiteral("TimeSync"), false).toBool());
+    ui->autoTimeSyncCheck->setChecked(AppSettings::TimeSync.value(settings));
     ui->themeCombo->setCurrentIndex(settings.value(QStringLiteral("DarkMode"), false).toBool() ? 1 : 0);
     ui->defaultDirEdit->setText(settings.value(QStringLiteral("Directory"), defaultProjectsDirectory()).toString());
 
     QLANG::setupLangCombo(settings, ui->langCombo);
 
-    ui->scanTcpCheck->setChecked(settings.value(QStringLiteral("RemoteTCP/Scan"), false).toBool());
-    ui->connUdpGroup->setChecked(settings.value(QStringLiteral("RemoteUDP/Scan"), false).toBool());
+    ui->scanTcpCheck->setChecked(AppSettings::TcpScan.value(settings));
+    ui->connUdpGroup->setChecked(AppSettings::UdpScan.value(settings));
     showSetting(ui->udpMeshPortSpin, settings, AppSettings::MeshPort);
     showSetting(ui->pollSpin, settings, AppSettings::Poll);
-    ui->autoShowLogCheck->setChecked(settings.value(QStringLiteral("LogShow"), true).toBool());
+    ui->autoShowLogCheck->setChecked(AppSettings::LogShow.value(settings));
 
     const QString fixedFamily = fixedWidthFont().family();
     ui->editorFontCombo->setCurrentFont(QFont(settings.value(QStringLiteral("Editor/Font"), fixedFamily).toString()));
     showSetting(ui->editorFontSizeSpin, settings, AppSettings::EditorFontSize);
-    ui->editorAutoParCheck->setChecked(settings.value(QStringLiteral("Editor/AutoPar"), true).toBool());
-    ui->editorAutoIndentCheck->setChecked(settings.value(QStringLiteral("Editor/AutoIndent"), true).toBool());
+    ui->editorAutoParCheck->setChecked(AppSettings::EditorAutoParentheses.value(settings));
+    ui->editorAutoIndentCheck->setChecked(AppSettings::EditorAutoIndent.value(settings));
     showSetting(ui->editorTabWidth, settings, AppSettings::EditorTabWidth);
-    ui->editorSpacesCheck->setChecked(settings.value(QStringLiteral("Editor/UseSpaces"), true).toBool());
-    ui->editorWordWrapCheck->setChecked(settings.value(QStringLiteral("Editor/WordWrap"), false).toBool());
-    ui->editorShowSpaceCheck->setChecked(settings.value(QStringLiteral("Editor/VisualizeSpaces"), false).toBool());
-    ui->editorCleanWhitespaceCheck->setChecked(settings.value(QStringLiteral("Editor/CleanSpaces"), false).toBool());
-    ui->editorFindToggle->setChecked(settings.value(QStringLiteral("Editor/FindToggle"), false).toBool());
+    ui->editorSpacesCheck->setChecked(AppSettings::EditorUseSpaces.value(settings));
+    ui->editorWordWrapCheck->setChecked(AppSettings::EditorWordWrap.value(settings));
+    ui->editorShowSpaceCheck->setChecked(AppSettings::EditorVisualizeSpaces.value(settings));
+    ui->editorCleanWhitespaceCheck->setChecked(AppSettings::EditorCleanSpaces.value(settings));
+    ui->editorFindToggle->setChecked(AppSettings::EditorFindToggle.value(settings));
     ui->editorThemeCombo->setCurrentIndex(AppSettings::EditorTheme.value(settings));
 }
 
@@ -86,27 +86,27 @@ void ZuASMPreferences::writeSettings()
 {
     QSettings settings;
     ui->usbFilter->writeSettings(settings, usbGroup);
-    settings.setValue(QStringLiteral("DbgToMain"), ui->dbgRunToMainCheck->isChecked());
-    settings.setValue(QStringLiteral("RemoteTCP/EMUEnabled"), ui->emuGroup->isChecked());
+    settings.setValue(AppSettings::RunToMain.name(), ui->dbgRunToMainCheck->isChecked());
+    settings.setValue(AppSettings::EmulatorEnabled.name(), ui->emuGroup->isChecked());
     settings.setValue(AppSettings::EmulatorPort.name(), ui->emuPortSpin->value());
-    settings.setValue(QStringLiteral("TimeSync"), ui->autoTimeSyncCheck->isChecked());
+    settings.setValue(AppSettings::TimeSync.name(), ui->autoTimeSyncCheck->isChecked());
     settings.setValue(QStringLiteral("Directory"), ui->defaultDirEdit->text());
     settings.setValue(QStringLiteral("DarkMode"), ui->themeCombo->currentIndex() == 1);
-    settings.setValue(QStringLiteral("RemoteTCP/Scan"), ui->scanTcpCheck->isChecked());
-    settings.setValue(QStringLiteral("RemoteUDP/Scan"), ui->connUdpGroup->isChecked());
+    settings.setValue(AppSettings::TcpScan.name(), ui->scanTcpCheck->isChecked());
+    settings.setValue(AppSettings::UdpScan.name(), ui->connUdpGroup->isChecked());
     settings.setValue(AppSettings::MeshPort.name(), ui->udpMeshPortSpin->value());
     settings.setValue(AppSettings::Poll.name(), ui->pollSpin->value());
-    settings.setValue(QStringLiteral("LogShow"), ui->autoShowLogCheck->isChecked());
+    settings.setValue(AppSettings::LogShow.name(), ui->autoShowLogCheck->isChecked());
     settings.setValue(QStringLiteral("Editor/Font"), ui->editorFontCombo->currentFont().family());
     settings.setValue(AppSettings::EditorFontSize.name(), ui->editorFontSizeSpin->value());
     settings.setValue(AppSettings::EditorTabWidth.name(), ui->editorTabWidth->value());
-    settings.setValue(QStringLiteral("Editor/UseSpaces"), ui->editorSpacesCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/VisualizeSpaces"), ui->editorShowSpaceCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/CleanSpaces"), ui->editorCleanWhitespaceCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/AutoPar"), ui->editorAutoParCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/AutoIndent"), ui->editorAutoIndentCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/WordWrap"), ui->editorWordWrapCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/FindToggle"), ui->editorFindToggle->isChecked());
+    settings.setValue(AppSettings::EditorUseSpaces.name(), ui->editorSpacesCheck->isChecked());
+    settings.setValue(AppSettings::EditorVisualizeSpaces.name(), ui->editorShowSpaceCheck->isChecked());
+    settings.setValue(AppSettings::EditorCleanSpaces.name(), ui->editorCleanWhitespaceCheck->isChecked());
+    settings.setValue(AppSettings::EditorAutoParentheses.name(), ui->editorAutoParCheck->isChecked());
+    settings.setValue(AppSettings::EditorAutoIndent.name(), ui->editorAutoIndentCheck->isChecked());
+    settings.setValue(AppSettings::EditorWordWrap.name(), ui->editorWordWrapCheck->isChecked());
+    settings.setValue(AppSettings::EditorFindToggle.name(), ui->editorFindToggle->isChecked());
 
     // Pictures drawn in the old editor scheme must not be reused.
     const int theme = ui->editorThemeCombo->currentIndex();

@@ -100,14 +100,14 @@ void KolmProjectWindow::readSettings()
     const int theme = AppSettings::EditorTheme.value(settings);
     const bool dark = theme == 2 || (theme != 1 && ThemeDetector::isDarkThemeEnabled());
     ui->codeEditor->setSyntaxStyle(dark ? QSyntaxStyle::defaultDarkStyle() : QSyntaxStyle::defaultStyle());
-    ui->codeEditor->setAutoParentheses(settings.value(QStringLiteral("Editor/AutoPar"), true).toBool());
-    ui->codeEditor->setTabReplace(settings.value(QStringLiteral("Editor/UseSpaces"), true).toBool());
+    ui->codeEditor->setAutoParentheses(AppSettings::EditorAutoParentheses.value(settings));
+    ui->codeEditor->setTabReplace(AppSettings::EditorUseSpaces.value(settings));
     ui->codeEditor->setTabReplaceSize(AppSettings::EditorTabWidth.value(settings));
-    ui->codeEditor->setAutoIndentation(settings.value(QStringLiteral("Editor/AutoIndent"), true).toBool());
-    const bool wrap = settings.value(QStringLiteral("Editor/WordWrap"), false).toBool();
+    ui->codeEditor->setAutoIndentation(AppSettings::EditorAutoIndent.value(settings));
+    const bool wrap = AppSettings::EditorWordWrap.value(settings);
     ui->codeEditor->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     ui->codeEditor->setWordWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    ui->codeEditor->setVisualizeWhitespace(settings.value(QStringLiteral("Editor/VisualizeSpaces"), false).toBool());
+    ui->codeEditor->setVisualizeWhitespace(AppSettings::EditorVisualizeSpaces.value(settings));
 
     QFont font = fixedWidthFont();
     const QString family = settings.value(QStringLiteral("Editor/Font")).toString();
@@ -118,7 +118,7 @@ void KolmProjectWindow::readSettings()
         font.setPointSize(size);
     ui->codeEditor->setFont(font);
 
-    m_findToggle = settings.value(QStringLiteral("Editor/FindToggle"), false).toBool();
+    m_findToggle = AppSettings::EditorFindToggle.value(settings);
 }
 
 bool KolmProjectWindow::eventFilter(QObject* watched, QEvent* event)

@@ -361,6 +361,13 @@ private slots:
             << "Editor/FontSize" << QVariant(2) << "editorFontSizeSpin" << QVariant(fontSize.toInt()) << fontSize;
         QTest::newRow("font size 5000")
             << "Editor/FontSize" << QVariant(5000) << "editorFontSizeSpin" << QVariant(fontSize.toInt()) << fontSize;
+        // A check box shows true or false; other text shows its default.
+        QTest::newRow("time sync abc") << "TimeSync" << QVariant("abc") << "autoTimeSyncCheck" << QVariant(false)
+                                       << "false";
+        QTest::newRow("word wrap yes") << "Editor/WordWrap" << QVariant("yes") << "editorWordWrapCheck"
+                                       << QVariant(false) << "false";
+        QTest::newRow("log on error 0") << "LogShow" << QVariant("0") << "autoShowLogCheck" << QVariant(false)
+                                        << "false";
         QTest::newRow("editor theme 7") << "Editor/Theme" << QVariant(7) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("editor theme -1") << "Editor/Theme" << QVariant(-1) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("dark mode") << "DarkMode" << QVariant(true) << "themeCombo" << QVariant(1) << "true";

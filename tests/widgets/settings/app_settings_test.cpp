@@ -1,6 +1,7 @@
 // The numeric settings read from a settings file as another version, a
 // crash or a hand edit may leave it: a value that is absent, not a number
-// or out of range gives the default, and the ping's shorter values its least.
+// or out of range gives the default, and the ping's shorter values its
+// least; an on/off value other than true, false, 1 or 0 gives the default.
 
 #include "app_settings.h"
 #include "temp_settings.h"
@@ -65,6 +66,39 @@ private slots:
         if (stored.isValid())
             temp.set(read.name(), stored);
         // Read back from the file, as a start finds it.
+        QCOMPARE(read.value(QSettings()), expected);
+    }
+
+    // On/off settings: true, false, 1 or 0; other text gives the default.
+    void boolValue_data()
+    {
+        QTest::addColumn<bool>("defaultOn");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("expected");
+        for (const bool on : {false, true}) {
+            const QByteArray of = on ? " (default on)" : " (default off)";
+            QTest::newRow("absent" + of) << on << QVariant() << on;
+            QTest::newRow("true" + of) << on << QVariant(true) << true;
+            QTest::newRow("false" + of) << on << QVariant(false) << false;
+            QTest::newRow("TRUE" + of) << on << QVariant("TRUE") << true;
+            QTest::newRow("1" + of) << on << QVariant(1) << true;
+            QTest::newRow("0" + of) << on << QVariant("0") << false;
+            QTest::newRow("abc" + of) << on << QVariant("abc") << on;
+            QTest::newRow("2" + of) << on << QVariant(2) << on;
+            QTest::newRow("empty" + of) << on << QVariant("") << on;
+        }
+    }
+
+    void boolValue()
+    {
+        QFETCH(bool, defaultOn);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, expected);
+        const BoolSetting &read = defaultOn ? AppSettings::LogShow : AppSettings::TimeSync;
+        QCOMPARE(read.defaultValue, defaultOn);
+        TempSettings temp;
+        if (stored.isValid())
+            temp.set(read.name(), stored);
         QCOMPARE(read.value(QSettings()), expected);
     }
 };
