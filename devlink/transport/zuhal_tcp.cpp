@@ -1,5 +1,6 @@
 #include "zuhal_tcp.h"
 
+#include "app_settings.h"
 #include "slip.h"
 #include "zuhal_network.h"
 
@@ -26,9 +27,9 @@ ZuHalTCPMessenger::ZuHalTCPMessenger(QObject *parent)
 QList<ZuHalDevice> ZuHalTCPMessenger::enumerate()
 {
     QSettings settings;
-    if (!settings.value(QStringLiteral("RemoteTCP/EMUEnabled"), true).toBool())
+    if (!AppSettings::EmulatorEnabled.value(settings))
         return {};
-    const int port = settings.value(QStringLiteral("RemoteTCP/EMUPort"), 5542).toInt();
+    const int port = AppSettings::EmulatorPort.value(settings);
     return {ZuHalDevice{QStringLiteral("127.0.0.1:%1").arg(port), tr("KOLM-Platform"), tr("Emulator"),
                         QStringLiteral("EMU-0000000000")}};
 }

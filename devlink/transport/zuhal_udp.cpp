@@ -1,5 +1,6 @@
 #include "zuhal_udp.h"
 
+#include "app_settings.h"
 #include "zuhal_network.h"
 
 #include <QEventLoop>
@@ -28,7 +29,7 @@ bool ZuHalUDPMessenger::open(const QVariant &address)
         return false;
 
     const QSettings settings;
-    const quint16 meshPort = quint16(settings.value(QStringLiteral("RemoteUDP/MeshPort"), DefaultMeshPort).toUInt());
+    const quint16 meshPort = quint16(AppSettings::MeshPort.value(settings));
     if (!m_socket->bind(QHostAddress::Any, meshPort))
         return false;
     m_peer = peer;

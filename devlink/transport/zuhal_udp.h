@@ -10,7 +10,7 @@ class QUdpSocket;
 
 // The transport over UDP, for mesh gateways. Each datagram carries exactly
 // one packet, without framing. The local socket is bound to the mesh port of
-// the settings ("RemoteUDP/MeshPort", default 54242); packets go to the peer
+// the settings (AppSettings::MeshPort); packets go to the peer
 // given to open(). Datagrams are taken from any sender. This transport emits
 // neither connected() nor disconnected().
 class ZuHalUDPMessenger : public ZuHalAbstractMessenger
@@ -18,8 +18,6 @@ class ZuHalUDPMessenger : public ZuHalAbstractMessenger
     Q_OBJECT
 
 public:
-    static constexpr quint16 DefaultMeshPort = 54242;
-
     explicit ZuHalUDPMessenger(QObject *parent = nullptr);
 
     // Broadcast discovery on the mesh port when "RemoteUDP/Scan" is on;

@@ -1,5 +1,6 @@
 // Broadcast discovery of mesh devices: a device information request for the
 // identifier item, answered by each device with its identifier text.
+#include "app_settings.h"
 #include "zuhal_udp.h"
 
 #include <QElapsedTimer>
@@ -21,9 +22,9 @@ constexpr int ScanLimitMs = 10000;
 QList<ZuHalDevice> ZuHalUDPMessenger::enumerate()
 {
     const QSettings settings;
-    if (!settings.value(QStringLiteral("RemoteUDP/Scan"), false).toBool())
+    if (!AppSettings::UdpScan.value(settings))
         return {};
-    const quint16 meshPort = quint16(settings.value(QStringLiteral("RemoteUDP/MeshPort"), DefaultMeshPort).toUInt());
+    const quint16 meshPort = quint16(AppSettings::MeshPort.value(settings));
     return discover(QHostAddress::Broadcast, meshPort);
 }
 

@@ -1,5 +1,6 @@
 #include "zuasmdebugger.h"
 
+#include "app_settings.h"
 #include "kolmproject.h"
 #include "qmaterialfont.h"
 #include "qsyntaxstyle.h"
@@ -136,7 +137,7 @@ void ZuASMDebugger::unsetProject()
 
 void ZuASMDebugger::readSettings()
 {
-    const int theme = QSettings().value(QStringLiteral("Editor/Theme"), 0).toInt();
+    const int theme = AppSettings::EditorTheme.value(QSettings());
     const bool dark = theme == 2 || (theme != 1 && ThemeDetector::isDarkThemeEnabled());
     ui->codeEditor->setSyntaxStyle(dark ? QSyntaxStyle::defaultDarkStyle() : QSyntaxStyle::defaultStyle());
 }

@@ -1,5 +1,6 @@
 #include "kolmlocaldebugger.h"
 
+#include "app_settings.h"
 #include "kdbprogram.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ private:
 
 } // namespace
 
-const char *const KolmLocalDebugger::PortKey = "RemoteTCP/EMUPort";
+const char *const KolmLocalDebugger::PortKey = AppSettings::EmulatorPort.key;
 
 KolmLocalDebugger::KolmLocalDebugger(QObject *parent)
     : QObject(parent)
@@ -120,7 +121,7 @@ void KolmLocalDebugger::start()
     if (!checkStart())
         return;
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    m_port = settings.value(QLatin1String(PortKey), DefaultPort).toInt();
+    m_port = AppSettings::EmulatorPort.value(settings);
     m_process->start(m_program,
                      {QStringLiteral("-e"), QStringLiteral("-l"), QStringLiteral("info"), QStringLiteral("--no-core"),
                       QStringLiteral("-p"), QString::number(m_port)},

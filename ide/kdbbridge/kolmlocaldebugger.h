@@ -14,9 +14,8 @@ class KolmLocalDebugger : public QObject {
     Q_OBJECT
 
 public:
-    // The port setting and its default.
+    // The port setting ("RemoteTCP/EMUPort"), read through AppSettings::EmulatorPort.
     static const char *const PortKey;
-    static constexpr int DefaultPort = 5542;
     // How long stop(true) waits for the end of the process.
     static constexpr int StopWaitMs = 10000;
 

@@ -4,6 +4,7 @@
 
 #include "zurovurazev.h"
 
+#include "app_settings.h"
 #include "emulator_probe.h"
 #include "hidproxy.h"
 #include "kolmdisassembler.h"
@@ -323,7 +324,7 @@ void ZuROVUrazev::endFailedEmulator()
 
 bool ZuROVUrazev::startEmulator(bool withProgress, QString *failure)
 {
-    const int port = settings.value(QLatin1String(KolmLocalDebugger::PortKey), KolmLocalDebugger::DefaultPort).toInt();
+    const int port = AppSettings::EmulatorPort.value(settings);
     QPointer<ZuROVUrazev> self(this);
     if (localDebugger->process()->state() == QProcess::Running) {
         if (localDebugger->port() == port)

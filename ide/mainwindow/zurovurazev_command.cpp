@@ -4,6 +4,7 @@
 
 #include "zurovurazev.h"
 
+#include "app_settings.h"
 #include "qmaterialfont.h"
 #include "qstatuslabel.h"
 #include "ui_zurovurazev.h"
@@ -316,7 +317,7 @@ void ZuROVUrazev::processNextAsmState(NextPkt *next)
 void ZuROVUrazev::restorePollTime()
 {
     if (messenger)
-        messenger->setPollTime(settings.value(QStringLiteral("Poll"), 500).toInt());
+        messenger->setPollTime(AppSettings::Poll.value(settings));
 }
 
 void ZuROVUrazev::processPktBail(unsigned, unsigned)

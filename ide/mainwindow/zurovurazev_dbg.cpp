@@ -4,6 +4,7 @@
 
 #include "zurovurazev.h"
 
+#include "app_settings.h"
 #include "kolmdisassembler.h"
 #include "kolmlocaldebugger.h"
 #include "kolmprojectwindow.h"
@@ -172,7 +173,7 @@ void ZuROVUrazev::disasm_finished(bool ok)
     // The session may have ended while the disassembler ran.
     if (!messenger || device.state != DS_Debugging || state != CS_IDLE)
         return;
-    const bool toMain = settings.value(QStringLiteral("DbgToMain"), true).toBool();
+    const bool toMain = AppSettings::RunToMain.value(settings);
     ui->zudbgPage->setMode(toMain ? ZuASMDebugger::RunToMain : ZuASMDebugger::Init);
     dbgInfoStart(CtrlHalt, nullptr);
 }
@@ -213,7 +214,7 @@ void ZuROVUrazev::on_actionRestart_Debugging_triggered()
     if (!debugStopped())
         return;
     forgetMachinePosition();
-    const bool toMain = settings.value(QStringLiteral("DbgToMain"), true).toBool();
+    const bool toMain = AppSettings::RunToMain.value(settings);
     ui->zudbgPage->setMode(toMain ? ZuASMDebugger::RunToMain : ZuASMDebugger::Init);
     dbgInfoStart(CtrlHalt, nullptr);
 }

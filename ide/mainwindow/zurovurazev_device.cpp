@@ -9,6 +9,7 @@
 
 #include "zurovurazev.h"
 
+#include "app_settings.h"
 #include "connectionwidget.h"
 #include "kolmlocaldebugger.h"
 #include "kolmprojectwindow.h"
@@ -115,8 +116,7 @@ void ZuROVUrazev::on_actionConnect_triggered()
 
     usb_disconnected();
     if (type == TypeTcp) {
-        const int port = settings.value(QLatin1String(KolmLocalDebugger::PortKey), KolmLocalDebugger::DefaultPort)
-                             .toInt();
+        const int port = AppSettings::EmulatorPort.value(settings);
         QString failure;
         if (address == QStringLiteral("127.0.0.1:%1").arg(port) && !startEmulator(true, &failure)) {
             if (!self || m_closed)

@@ -5,6 +5,7 @@
 
 #include "zurovurazev.h"
 
+#include "app_settings.h"
 #include "cfg_block_io.h"
 #include "device_capabilities.h"
 #include "page_dialogs.h"
@@ -529,6 +530,6 @@ void ZuROVUrazev::processMcuTime(unsigned short sub, const unsigned char *data, 
 void ZuROVUrazev::deviceFirstConnected()
 {
     logInfo(tr("Connected to %1").arg(ZUC_ADDRESS::toString(device.address)));
-    if (settings.value(QStringLiteral("TimeSync"), false).toBool())
+    if (AppSettings::TimeSync.value(settings))
         QTimer::singleShot(1000, this, &ZuROVUrazev::on_actionTime_Sync_triggered);
 }

@@ -4,6 +4,7 @@
 
 #include "zurovurazev.h"
 
+#include "app_settings.h"
 #include "first_window_size.h"
 #include "kolmproject.h"
 #include "qmaterialfont.h"
@@ -11,6 +12,7 @@
 #include "ui_zurovurazev.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QScreen>
@@ -21,7 +23,14 @@
 namespace {
 
 constexpr int RecentFilesStored = 10;
-constexpr int MinimumPingMs = 1000;
+
+// Whether a window's geometry lies wholly inside the available area of the
+// screen that holds its centre.
+bool fitsItsScreen(const QRect &geometry)
+{
+    const QScreen *screen = QGuiApplication::screenAt(geometry.center());
+    return screen && screen->availableGeometry().contains(geometry);
+}
 
 } // namespace
 
@@ -39,7 +48,7 @@ void ZuROVUrazev::logWarning(QString data)
 void ZuROVUrazev::logError(QString data)
 {
     appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Error).name(), data);
-    if (settings.value(QStringLiteral("LogShow"), true).toBool())
+    if (AppSettings::LogShow.value(settings))
         ui->actionLog->setChecked(true);
 }
 
@@ -87,13 +96,19 @@ void ZuROVUrazev::flushLog(int most)
 
 void ZuROVUrazev::readSettings()
 {
-    if (!restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray())) {
+    // A saved geometry counts only when the window it gives fits a screen's
+    // available area: one from a larger screen, another version or a hand
+    // edit leaves the first-start geometry.
+    const QSize designed = size();
+    if (!restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray())
+        || !fitsItsScreen(geometry())) {
+        setWindowState(Qt::WindowNoState);
         const QRect room = screen()->availableGeometry();
-        resize(firstWindowSize(room.size(), size()));
+        resize(firstWindowSize(room.size(), designed));
         move(room.center() - rect().center());
     }
     restoreState(settings.value(QStringLiteral("Window")).toByteArray(), 0);
-    pingTimer.setInterval(qMax(MinimumPingMs, settings.value(QStringLiteral("Ping"), 3000).toInt()));
+    pingTimer.setInterval(AppSettings::Ping.value(settings));
     ui->projectPage->readSettings();
     // The last project opens once the window is on the screen, unless
     // another one was opened by then.

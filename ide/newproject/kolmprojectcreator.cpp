@@ -72,6 +72,9 @@ KolmProjectCreator::KolmProjectCreator(QWidget* parent)
     connect(ui->mainExistEdit, &QLineEdit::textChanged, this, &KolmProjectCreator::update);
     connect(ui->scriptSourceSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &KolmProjectCreator::update);
+    // The board is checked on a choice from its list and on typed text.
+    connect(ui->boardCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &KolmProjectCreator::update);
+    connect(ui->boardCombo, &QComboBox::currentTextChanged, this, &KolmProjectCreator::update);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &KolmProjectCreator::accept_processor);
 
     ui->dirEdit->setText(projectsDirectory());
@@ -131,6 +134,12 @@ bool KolmProjectCreator::verify()
             return fail(tr("the script file is not a KOLM script"), ui->mainExistEdit);
         pass(ui->mainExistEdit);
     }
+
+    // "Custom" stands for a package file; until one is chosen it names none.
+    const bool custom = ui->boardCombo->currentData().toInt() == kBoardCustom;
+    if (custom && ui->boardCombo->currentText() == ui->boardCombo->itemText(ui->boardCombo->currentIndex()))
+        return fail(tr("please select a board support package file"), ui->boardCombo);
+    pass(ui->boardCombo);
 
     ui->errorTextLabel->hide();
     m_okButton->setEnabled(true);

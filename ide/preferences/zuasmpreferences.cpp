@@ -1,28 +1,27 @@
 #include "zuasmpreferences.h"
 
+#include "app_settings.h"
 #include "fixedwidthfont.h"
 #include "page_dialogs.h"
 #include "qlang_list.h"
 #include "ui_zuasmpreferences.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPixmapCache>
 #include <QSettings>
-
-#include <algorithm>
+#include <QSpinBox>
 
 namespace {
 
 const QString usbGroup = QStringLiteral("USB");
 const QString languageKey = QStringLiteral("UI/Language");
-const QString editorThemeKey = QStringLiteral("Editor/Theme");
 
-// "Editor/Theme": 0 follows the application's theme, 1 and 2 are the light
-// and the dark scheme.
-int themeIndex(int stored)
+// The spin box offers the setting's range and shows the value its readers
+// use.
+void showSetting(QSpinBox *spin, const QSettings &settings, const IntSetting &setting)
 {
-    return stored == 1 || stored == 2 ? stored : 0;
+    spin->setRange(setting.minimum, setting.maximum);
+    spin->setValue(setting.value(settings));
 }
 
 } // namespace
@@ -47,37 +46,33 @@ void ZuASMPreferences::readSettings()
     QSettings settings;
     ui->usbFilter->readSettings(settings, QString(), usbGroup);
 
-    ui->dbgRunToMainCheck->setChecked(settings.value(QStringLiteral("DbgToMain"), true).toBool());
-    ui->emuGroup->setChecked(settings.value(QStringLiteral("RemoteTCP/EMUEnabled"), true).toBool());
-    ui->emuPortSpin->setValue(settings.value(QStringLiteral("RemoteTCP/EMUPort"), 5542).toInt());
-    ui->autoTimeSyncCheck->setChecked(settings.value(QStringLiteral("TimeSync"), false).toBool());
+    ui->dbgRunToMainCheck->setChecked(AppSettings::RunToMain.value(settings));
+    ui->emuGroup->setChecked(AppSettings::EmulatorEnabled.value(settings));
+    showSetting(ui->emuPortSpin, settings, AppSettings::EmulatorPort);
+    ui->autoTimeSyncCheck->setChecked(AppSettings::TimeSync.value(settings));
     ui->themeCombo->setCurrentIndex(settings.value(QStringLiteral("DarkMode"), false).toBool() ? 1 : 0);
     ui->defaultDirEdit->setText(settings.value(QStringLiteral("Directory"), defaultProjectsDirectory()).toString());
 
     QLANG::setupLangCombo(settings, ui->langCombo);
 
-    ui->scanTcpCheck->setChecked(settings.value(QStringLiteral("RemoteTCP/Scan"), false).toBool());
-    ui->connUdpGroup->setChecked(settings.value(QStringLiteral("RemoteUDP/Scan"), false).toBool());
-    ui->udpMeshPortSpin->setValue(settings.value(QStringLiteral("RemoteUDP/MeshPort"), 54242).toInt());
-    // Read as unsigned; a value past int's range must still end at the top
-    // of the spin box, not wrap to a negative number.
-    const uint poll = settings.value(QStringLiteral("Poll"), 500).toUInt();
-    ui->pollSpin->setValue(int(std::min(poll, uint(ui->pollSpin->maximum()))));
-    ui->autoShowLogCheck->setChecked(settings.value(QStringLiteral("LogShow"), true).toBool());
+    ui->scanTcpCheck->setChecked(AppSettings::TcpScan.value(settings));
+    ui->connUdpGroup->setChecked(AppSettings::UdpScan.value(settings));
+    showSetting(ui->udpMeshPortSpin, settings, AppSettings::MeshPort);
+    showSetting(ui->pollSpin, settings, AppSettings::Poll);
+    ui->autoShowLogCheck->setChecked(AppSettings::LogShow.value(settings));
 
     const QString fixedFamily = fixedWidthFont().family();
     ui->editorFontCombo->setCurrentFont(QFont(settings.value(QStringLiteral("Editor/Font"), fixedFamily).toString()));
-    ui->editorFontSizeSpin->setValue(
-        settings.value(QStringLiteral("Editor/FontSize"), QApplication::font().pointSize()).toInt());
-    ui->editorAutoParCheck->setChecked(settings.value(QStringLiteral("Editor/AutoPar"), true).toBool());
-    ui->editorAutoIndentCheck->setChecked(settings.value(QStringLiteral("Editor/AutoIndent"), true).toBool());
-    ui->editorTabWidth->setValue(settings.value(QStringLiteral("Editor/TabWidth"), 4).toInt());
-    ui->editorSpacesCheck->setChecked(settings.value(QStringLiteral("Editor/UseSpaces"), true).toBool());
-    ui->editorWordWrapCheck->setChecked(settings.value(QStringLiteral("Editor/WordWrap"), false).toBool());
-    ui->editorShowSpaceCheck->setChecked(settings.value(QStringLiteral("Editor/VisualizeSpaces"), false).toBool());
-    ui->editorCleanWhitespaceCheck->setChecked(settings.value(QStringLiteral("Editor/CleanSpaces"), false).toBool());
-    ui->editorFindToggle->setChecked(settings.value(QStringLiteral("Editor/FindToggle"), false).toBool());
-    ui->editorThemeCombo->setCurrentIndex(themeIndex(settings.value(editorThemeKey, 0).toInt()));
+    showSetting(ui->editorFontSizeSpin, settings, AppSettings::EditorFontSize);
+    ui->editorAutoParCheck->setChecked(AppSettings::EditorAutoParentheses.value(settings));
+    ui->editorAutoIndentCheck->setChecked(AppSettings::EditorAutoIndent.value(settings));
+    showSetting(ui->editorTabWidth, settings, AppSettings::EditorTabWidth);
+    ui->editorSpacesCheck->setChecked(AppSettings::EditorUseSpaces.value(settings));
+    ui->editorWordWrapCheck->setChecked(AppSettings::EditorWordWrap.value(settings));
+    ui->editorShowSpaceCheck->setChecked(AppSettings::EditorVisualizeSpaces.value(settings));
+    ui->editorCleanWhitespaceCheck->setChecked(AppSettings::EditorCleanSpaces.value(settings));
+    ui->editorFindToggle->setChecked(AppSettings::EditorFindToggle.value(settings));
+    ui->editorThemeCombo->setCurrentIndex(AppSettings::EditorTheme.value(settings));
 }
 
 QString ZuASMPreferences::selectedLanguage() const
@@ -91,33 +86,33 @@ void ZuASMPreferences::writeSettings()
 {
     QSettings settings;
     ui->usbFilter->writeSettings(settings, usbGroup);
-    settings.setValue(QStringLiteral("DbgToMain"), ui->dbgRunToMainCheck->isChecked());
-    settings.setValue(QStringLiteral("RemoteTCP/EMUEnabled"), ui->emuGroup->isChecked());
-    settings.setValue(QStringLiteral("RemoteTCP/EMUPort"), ui->emuPortSpin->value());
-    settings.setValue(QStringLiteral("TimeSync"), ui->autoTimeSyncCheck->isChecked());
+    settings.setValue(AppSettings::RunToMain.name(), ui->dbgRunToMainCheck->isChecked());
+    settings.setValue(AppSettings::EmulatorEnabled.name(), ui->emuGroup->isChecked());
+    settings.setValue(AppSettings::EmulatorPort.name(), ui->emuPortSpin->value());
+    settings.setValue(AppSettings::TimeSync.name(), ui->autoTimeSyncCheck->isChecked());
     settings.setValue(QStringLiteral("Directory"), ui->defaultDirEdit->text());
     settings.setValue(QStringLiteral("DarkMode"), ui->themeCombo->currentIndex() == 1);
-    settings.setValue(QStringLiteral("RemoteTCP/Scan"), ui->scanTcpCheck->isChecked());
-    settings.setValue(QStringLiteral("RemoteUDP/Scan"), ui->connUdpGroup->isChecked());
-    settings.setValue(QStringLiteral("RemoteUDP/MeshPort"), ui->udpMeshPortSpin->value());
-    settings.setValue(QStringLiteral("Poll"), ui->pollSpin->value());
-    settings.setValue(QStringLiteral("LogShow"), ui->autoShowLogCheck->isChecked());
+    settings.setValue(AppSettings::TcpScan.name(), ui->scanTcpCheck->isChecked());
+    settings.setValue(AppSettings::UdpScan.name(), ui->connUdpGroup->isChecked());
+    settings.setValue(AppSettings::MeshPort.name(), ui->udpMeshPortSpin->value());
+    settings.setValue(AppSettings::Poll.name(), ui->pollSpin->value());
+    settings.setValue(AppSettings::LogShow.name(), ui->autoShowLogCheck->isChecked());
     settings.setValue(QStringLiteral("Editor/Font"), ui->editorFontCombo->currentFont().family());
-    settings.setValue(QStringLiteral("Editor/FontSize"), ui->editorFontSizeSpin->value());
-    settings.setValue(QStringLiteral("Editor/TabWidth"), ui->editorTabWidth->value());
-    settings.setValue(QStringLiteral("Editor/UseSpaces"), ui->editorSpacesCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/VisualizeSpaces"), ui->editorShowSpaceCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/CleanSpaces"), ui->editorCleanWhitespaceCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/AutoPar"), ui->editorAutoParCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/AutoIndent"), ui->editorAutoIndentCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/WordWrap"), ui->editorWordWrapCheck->isChecked());
-    settings.setValue(QStringLiteral("Editor/FindToggle"), ui->editorFindToggle->isChecked());
+    settings.setValue(AppSettings::EditorFontSize.name(), ui->editorFontSizeSpin->value());
+    settings.setValue(AppSettings::EditorTabWidth.name(), ui->editorTabWidth->value());
+    settings.setValue(AppSettings::EditorUseSpaces.name(), ui->editorSpacesCheck->isChecked());
+    settings.setValue(AppSettings::EditorVisualizeSpaces.name(), ui->editorShowSpaceCheck->isChecked());
+    settings.setValue(AppSettings::EditorCleanSpaces.name(), ui->editorCleanWhitespaceCheck->isChecked());
+    settings.setValue(AppSettings::EditorAutoParentheses.name(), ui->editorAutoParCheck->isChecked());
+    settings.setValue(AppSettings::EditorAutoIndent.name(), ui->editorAutoIndentCheck->isChecked());
+    settings.setValue(AppSettings::EditorWordWrap.name(), ui->editorWordWrapCheck->isChecked());
+    settings.setValue(AppSettings::EditorFindToggle.name(), ui->editorFindToggle->isChecked());
 
     // Pictures drawn in the old editor scheme must not be reused.
     const int theme = ui->editorThemeCombo->currentIndex();
-    if (settings.value(editorThemeKey, 0).toInt() != theme)
+    if (settings.value(AppSettings::EditorTheme.name(), 0).toInt() != theme)
         QPixmapCache::clear();
-    settings.setValue(editorThemeKey, theme);
+    settings.setValue(AppSettings::EditorTheme.name(), theme);
 
     // Only a choice whose language differs from the one in force (installed
     // at start-up, whatever was stored since) is announced: "System" and the

@@ -71,6 +71,9 @@ QString KolmProject::stringValue(const QString& key) const
 
 void KolmProject::store(const QString& key, const QJsonValue& value)
 {
+    // Only a value that changes makes the project modified.
+    if (m_project.contains(key) && m_project.value(key) == value)
+        return;
     m_project.insert(key, value);
     setModified(true);
 }
@@ -113,6 +116,9 @@ bool KolmProject::optimize() const
 
 void KolmProject::setOptimize(bool on)
 {
+    // A stored value that already means the same is kept as it is.
+    if (optimize() == on)
+        return;
     setValue(QStringLiteral("optimize"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -218,16 +224,18 @@ bool KolmProject::remove(const QString& path)
 {
     if (!hasLocation(QStringLiteral("Cannot remove files - project location is not specified")))
         return false;
-    const auto [directory, name] = split(path);
+    // Entries and the path are compared as absolute paths: an entry may name
+    // its directory relative to the project or absolutely.
+    const auto absolute = [this](const QString& file) { return QDir::cleanPath(absolutePath(file)); };
+    const QString wanted = absolute(path);
     // Without its main entry the project could be saved but never loaded again.
-    if (!m_mainFile.isEmpty() && joinPath(directory, name) == m_mainFile) {
+    if (!m_mainFile.isEmpty() && absolute(m_mainFile) == wanted) {
         emit error(tr("Cannot remove the main file %1").arg(path));
         return false;
     }
     QJsonArray files = m_project.value(kFiles).toArray();
     for (int i = 0; i < files.size(); ++i) {
-        const QJsonObject entry = files.at(i).toObject();
-        if (entry.value(kPath).toString() == directory && entry.value(kName).toString() == name) {
+        if (absolute(projectPath(files.at(i).toObject())) == wanted) {
             files.removeAt(i);
             store(kFiles, files);
             return true;
@@ -317,19 +325,24 @@ QStringList KolmProject::definesList() const
 
 void KolmProject::setDefines(const DefineList& defines)
 {
-    QJsonArray array;
+    QStringList texts;
     for (const Define& define : defines)
-        array.append(define.first + QLatin1Char('=') + define.second);
-    store(kDefines, array);
+        texts.append(define.first + QLatin1Char('=') + define.second);
+    setDefines(texts);
 }
 
 void KolmProject::setDefines(const QStringList& defines)
 {
-    QJsonArray array;
-    for (const QString& define : defines)
-        if (!define.isEmpty())
-            array.append(define);
-    store(kDefines, array);
+    QStringList texts = defines;
+    texts.removeAll(QString());
+    // The same definitions, however they are spelt ("A" or "A=1"), keep
+    // the stored list; an absent list and an empty one are the same.
+    DefineList wanted;
+    for (const QString& text : texts)
+        wanted.append(parseDefine(text));
+    if (wanted == this->defines())
+        return;
+    store(kDefines, QJsonArray::fromStringList(texts));
 }
 
 void KolmProject::addDefine(const QString& text)

@@ -118,6 +118,10 @@ public:
     void setSchematics(const QString& name);
     void setBSP(const QString& name);
 
+    // Why `path` (absolute) names no regular file, as a text that calls it
+    // `shown`; empty when it names one.
+    static QString notAFile(const QString& path, const QString& shown);
+
     // Files of the project, read and written at once.
     QByteArray read(const QString& path, bool* ok = nullptr);
     bool saveFile(const QString& path, const QString& text);

@@ -79,9 +79,9 @@ bool KolmProject::load(const QString& fileName)
             return false;
         }
         const QString path = projectPath(entry);
-        // A directory is no source file.
-        if (!QFileInfo(directory.absoluteFilePath(path)).isFile()) {
-            emit error(tr("File %1 does not exist").arg(path));
+        const QString problem = notAFile(directory.absoluteFilePath(path), path);
+        if (!problem.isEmpty()) {
+            emit error(problem);
             return false;
         }
         if (!entry.value(QStringLiteral("flags")).toArray().contains(QStringLiteral("main")))
@@ -99,6 +99,17 @@ bool KolmProject::load(const QString& fileName)
     }
     m_fileName = fileName;
     return true;
+}
+
+QString KolmProject::notAFile(const QString& path, const QString& shown)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return QString();
+    // A directory is no source file.
+    if (info.isDir())
+        return tr("%1 is a folder, not a file").arg(shown);
+    return tr("File %1 does not exist").arg(shown);
 }
 
 bool KolmProject::save(const QString& fileName, bool compact)

@@ -114,7 +114,7 @@ bool KolmPackageImport::extractTo(const QString& target, KolmPackageProgress* pr
     if (!makeTarget()) {
         m_zip.reset();
         removeWhatWasMade();
-        return fail(tr("Cannot create directory %1").arg(target));
+        return fail(tr("Cannot create directory %1").arg(shownPath(target)));
     }
     m_canonicalTarget = QFileInfo(m_target).canonicalFilePath();
 
@@ -145,6 +145,7 @@ bool KolmPackageImport::extractTo(const QString& target, KolmPackageProgress* pr
         removeWhatWasMade();
         return fail(tr("%1 package is broken - file is not readable").arg(m_packagePath));
     }
+    m_log += m_imported;
 
     const QString projectFile = m_target + QLatin1Char('/') + m_project;
     // A "project" that is no plain file name counts as missing: it must not
@@ -220,14 +221,14 @@ bool KolmPackageImport::checkEntryName(const QString& name, KolmPackageLayout* l
     const QFileInfo existing(path);
     if (!name.endsWith(QLatin1Char('/')) && (existing.exists() || existing.isSymLink()) && !existing.isDir())
         return fail(tr("Import refused - %1 already exists; import into an empty or new folder")
-                        .arg(QDir::toNativeSeparators(path)));
+                        .arg(shownPath(path)));
     return true;
 }
 
 QString KolmPackageImport::throughLink(const QString& shownName, const QString& link)
 {
     return tr("Import refused - %1 would be written through the link %2, which leads outside the target folder")
-        .arg(shownName, QDir::toNativeSeparators(link));
+        .arg(shownName, shownPath(link));
 }
 
 // Creates the target with its missing parents one level at a time and
@@ -266,7 +267,7 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
     case Place::Outside:
         return failed(throughLink(shown, failedPath));
     case Place::Failed:
-        return failed(tr("Import failed - cannot create directory %1").arg(failedPath));
+        return failed(tr("Import failed - cannot create directory %1").arg(shownPath(failedPath)));
     case Place::Made:
         break;
     }
@@ -284,7 +285,7 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
     // Only a new file is opened: whatever exists there stays as it is.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return failed(tr("Import failed - cannot write to %1: %2").arg(path, file.errorString()));
+        return failed(tr("Import failed - cannot write to %1: %2").arg(shownPath(path), file.errorString()));
     m_made.append(path);
     const auto drop = [&](Entry result) {
         file.remove();
@@ -299,7 +300,7 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
     case KolmPackageCopy::ReadFailed:
         return drop(failed(damaged));
     case KolmPackageCopy::WriteFailed:
-        return drop(failed(tr("Import failed - cannot write to %1: %2").arg(path, file.errorString())));
+        return drop(failed(tr("Import failed - cannot write to %1: %2").arg(shownPath(path), file.errorString())));
     case KolmPackageCopy::Cancelled:
         return drop(Entry::Cancelled);
     case KolmPackageCopy::Done:
@@ -314,11 +315,11 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
         return drop(failed(damaged));
     // A full disk or a file size limit can fail the last buffered writes.
     if (!file.flush()) {
-        const QString text = tr("Import failed - cannot write to %1: %2").arg(path, file.errorString());
+        const QString text = tr("Import failed - cannot write to %1: %2").arg(shownPath(path), file.errorString());
         return drop(failed(text));
     }
     file.close();
-    m_log.append({false, tr("Imported %1 from %2").arg(shown, m_name)});
+    m_imported.append({false, tr("Imported %1 from %2").arg(shown, m_name)});
     return Entry::Written;
 }
 

@@ -93,4 +93,7 @@ private:
     // Every file and directory this import made, in the order made.
     QStringList m_made;
     KolmPackageLog m_log;
+    // "Imported ..." for each file written, logged once the import has
+    // kept them all.
+    KolmPackageLog m_imported;
 };

@@ -1,5 +1,7 @@
 #include "kolmpackagenames.h"
 
+#include "console_printer.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -22,6 +24,17 @@ const QRegularExpression kDrive(QStringLiteral("^[A-Za-z]:"));
 bool hasPrefix(const QString& firstPart)
 {
     return firstPart.endsWith(QLatin1Char(':')) || firstPart.contains(kDrive);
+}
+
+// The first kConsoleQuoteLimit characters and "\u2026" for a longer text; a
+// character is not split between its two halves.
+QString cut(const QString& text)
+{
+    const int limit = int(kConsoleQuoteLimit);
+    if (text.size() <= limit)
+        return text;
+    const int end = text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return text.left(end) + QChar(0x2026);
 }
 
 } // namespace
@@ -61,5 +74,10 @@ QString shownEntryName(const QString& name)
         else
             shown += c;
     }
-    return shown;
+    return cut(shown);
+}
+
+QString shownPath(const QString& path)
+{
+    return cut(QDir::toNativeSeparators(path));
 }

@@ -17,5 +17,9 @@ bool isPlainName(const QString& name);
 bool isPackageEntryName(const QString& name);
 
 // A name as a log line shows it: a NUL or another control character, which
-// would cut the line or vanish, is written as "\0" or "\xNN".
+// would cut the line or vanish, is written as "\0" or "\xNN"; a long name
+// is cut as a compiler diagnostic cuts what it quotes.
 QString shownEntryName(const QString& name);
+
+// A path on disk as a log line shows it: native separators, cut as a name.
+QString shownPath(const QString& path);

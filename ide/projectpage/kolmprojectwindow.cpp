@@ -4,6 +4,7 @@
 
 #include "kolmprojectwindow.h"
 
+#include "app_settings.h"
 #include "fixedwidthfont.h"
 #include "ui_kolmprojectwindow.h"
 
@@ -98,28 +99,28 @@ KolmProjectWindow::~KolmProjectWindow()
 void KolmProjectWindow::readSettings()
 {
     const QSettings settings;
-    const int theme = settings.value(QStringLiteral("Editor/Theme"), 0).toInt();
+    const int theme = AppSettings::EditorTheme.value(settings);
     const bool dark = theme == 2 || (theme != 1 && ThemeDetector::isDarkThemeEnabled());
     ui->codeEditor->setSyntaxStyle(dark ? QSyntaxStyle::defaultDarkStyle() : QSyntaxStyle::defaultStyle());
-    ui->codeEditor->setAutoParentheses(settings.value(QStringLiteral("Editor/AutoPar"), true).toBool());
-    ui->codeEditor->setTabReplace(settings.value(QStringLiteral("Editor/UseSpaces"), true).toBool());
-    ui->codeEditor->setTabReplaceSize(settings.value(QStringLiteral("Editor/TabWidth"), 4).toInt());
-    ui->codeEditor->setAutoIndentation(settings.value(QStringLiteral("Editor/AutoIndent"), true).toBool());
-    const bool wrap = settings.value(QStringLiteral("Editor/WordWrap"), false).toBool();
+    ui->codeEditor->setAutoParentheses(AppSettings::EditorAutoParentheses.value(settings));
+    ui->codeEditor->setTabReplace(AppSettings::EditorUseSpaces.value(settings));
+    ui->codeEditor->setTabReplaceSize(AppSettings::EditorTabWidth.value(settings));
+    ui->codeEditor->setAutoIndentation(AppSettings::EditorAutoIndent.value(settings));
+    const bool wrap = AppSettings::EditorWordWrap.value(settings);
     ui->codeEditor->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     ui->codeEditor->setWordWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    ui->codeEditor->setVisualizeWhitespace(settings.value(QStringLiteral("Editor/VisualizeSpaces"), false).toBool());
+    ui->codeEditor->setVisualizeWhitespace(AppSettings::EditorVisualizeSpaces.value(settings));
 
     QFont font = fixedWidthFont();
     const QString family = settings.value(QStringLiteral("Editor/Font")).toString();
     if (!family.isEmpty())
         font.setFamily(family);
-    const int size = settings.value(QStringLiteral("Editor/FontSize"), QApplication::font().pointSize()).toInt();
+    const int size = AppSettings::EditorFontSize.value(settings);
     if (size > 0)
         font.setPointSize(size);
     ui->codeEditor->setFont(font);
 
-    m_findToggle = settings.value(QStringLiteral("Editor/FindToggle"), false).toBool();
+    m_findToggle = AppSettings::EditorFindToggle.value(settings);
 }
 
 bool KolmProjectWindow::eventFilter(QObject* watched, QEvent* event)
@@ -269,7 +270,7 @@ bool KolmProjectWindow::codeSave_core(bool force)
         if (answer != QMessageBox::Save)
             return false;
     }
-    if (QSettings().value(QStringLiteral("Editor/CleanSpaces"), false).toBool())
+    if (AppSettings::EditorCleanSpaces.value(QSettings()))
         removeTrailingSpaces(document);
     if (!m_project->saveFile(m_currentFile, m_sourceText.text(document)))
         return false;

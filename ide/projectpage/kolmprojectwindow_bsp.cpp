@@ -20,15 +20,20 @@ void KolmProjectWindow::reloadBSP()
     const QString entry = m_project->bsp();
     if (!entry.isEmpty()) {
         auto* package = new KolmBoardPackageParser;
-        std::string reason;
-        if (package->parse(m_project->absolutePath(entry).toUtf8().toStdString(), &reason)) {
+        const QString path = m_project->absolutePath(entry);
+        // A missing file is named as such, not by the parser's error code.
+        QString reason = KolmProject::notAFile(path, path);
+        std::string parserReason;
+        if (reason.isEmpty() && package->parse(path.toUtf8().toStdString(), &parserReason)) {
             m_boardPackage = package;
         } else {
             delete package;
+            if (reason.isEmpty())
+                reason = QString::fromUtf8(parserReason.c_str());
             const QPointer<KolmProjectWindow> self(this);
             pageWarning(this, tr("Board Support Package"),
                         tr("The board support package for this project is invalid!\nPackage: %1\nError: %2")
-                            .arg(entry, QString::fromUtf8(reason.c_str())));
+                            .arg(entry, reason));
             if (!self)
                 return;
         }

@@ -28,7 +28,12 @@ void KolmProjectWindow::on_codeSelectorCombo_activated(int idx)
             ui->codeSelectorCombo->setCurrentIndex(ui->codeSelectorCombo->findText(m_currentFile));
         return;
     }
+    const QString left = m_currentFile;
     m_currentFile = entry;
+    // A file the project no longer holds (a replaced board package) stayed
+    // listed while the editor showed it; it goes with the editor.
+    if (!left.isEmpty() && !m_project->holds(left))
+        ui->codeSelectorCombo->removeItem(ui->codeSelectorCombo->findText(left));
 }
 
 void KolmProjectWindow::on_codeNewTool_clicked()
@@ -117,17 +122,20 @@ void KolmProjectWindow::followBoardPackage(const QString& before)
     const QString entry = m_project->relativePath(package);
     const QString old = before.isEmpty() ? QString() : m_project->relativePath(before);
     const int index = old.isEmpty() ? -1 : ui->codeSelectorCombo->findText(old);
-    if (index < 0) {
-        ui->codeSelectorCombo->addItem(entry);
+    if (index >= 0 && m_currentFile != old) {
+        ui->codeSelectorCombo->setItemText(index, entry);
         return;
     }
-    ui->codeSelectorCombo->setItemText(index, entry);
-    // The editor showed the old package: it shows the new one, after the
-    // question about unsaved edits of the old one.
-    if (m_currentFile == old) {
-        ui->codeSelectorCombo->setCurrentIndex(index);
-        on_codeSelectorCombo_activated(index);
-    }
+    ui->codeSelectorCombo->addItem(entry);
+    if (index < 0)
+        return;
+    // The editor shows the old package: it moves to the new one after the
+    // question about unsaved edits of the old one. Cancelled, the editor and
+    // the selector both keep the old package, whose Save goes to its own
+    // file, until the editor leaves it.
+    const int added = ui->codeSelectorCombo->count() - 1;
+    ui->codeSelectorCombo->setCurrentIndex(added);
+    on_codeSelectorCombo_activated(added);
 }
 
 namespace {

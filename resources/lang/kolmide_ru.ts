@@ -410,6 +410,10 @@ Aboriting update</source>
         <source>Cannot remove file %1 - it is not a file of the project</source>
         <translation>Невозможно удалить файл %1 - он не входит в проект</translation>
     </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 — это каталог, а не файл</translation>
+    </message>
 </context>
 <context>
     <name>KolmProjectBSPView</name>
@@ -619,6 +623,10 @@ Aboriting update</source>
     <message>
         <source>Board Support Package</source>
         <translation>Пакет поддержки платы</translation>
+    </message>
+    <message>
+        <source>please select a board support package file</source>
+        <translation>выберите файл пакета поддержки платы</translation>
     </message>
 </context>
 <context>

@@ -246,6 +246,9 @@ private slots:
         QTest::newRow("other port") << QVariant() << QVariant(6000) << QStringList{"127.0.0.1:6000"};
         QTest::newRow("enabled") << QVariant(true) << QVariant() << QStringList{"127.0.0.1:5542"};
         QTest::newRow("disabled") << QVariant(false) << QVariant(6000) << QStringList{};
+        // A port the preferences dialog does not allow lists the default.
+        QTest::newRow("port 0") << QVariant() << QVariant(0) << QStringList{"127.0.0.1:5542"};
+        QTest::newRow("port abc") << QVariant() << QVariant("abc") << QStringList{"127.0.0.1:5542"};
     }
     void enumerate()
     {

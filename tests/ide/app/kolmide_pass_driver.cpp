@@ -10,23 +10,31 @@
 // "pages" keeps a picture of each page in KOLM_PICTURE_DIR; "restart" ends
 // the first pass with 254 and reports what the second pass restored;
 // "emulator" connects the window to its own emulator (on the port of the
-// settings), prints "emulator: <process id>" and waits for its end.
+// settings), prints "emulator: <process id>" and waits for its end;
+// "settings" prints what the window made of the settings file: the
+// editor's tab width and font size, the emulator entry of the connect list
+// and whether the window fits the screen's available area: no larger, its
+// centre inside (the frame a window manager adds may reach past an edge).
 
 #include "app_runner.h"
 #include "emulator_entry.h"
 #include "kolmlocaldebugger.h"
+#include "kolmprojectwindow.h"
 #include "modal_driver.h"
+#include "qsourceeditor.h"
 #include "restart_loop.h"
 #include "shown_window.h"
 #include "singleapp.h"
 #include "ui_zurovurazev.h"
 #include "zurovurazev.h"
 #include "zuhal_messenger.h"
+#include "zuhal_tcp.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -111,6 +119,24 @@ void emulatorCase(ZuROVUrazev *window)
     say(QStringLiteral("emulator: %1").arg(emulator->processId()));
 }
 
+void settingsCase(ZuROVUrazev *window)
+{
+    const auto *page = window->findChild<KolmProjectWindow *>();
+    const auto *editor = page ? page->findChild<QSourceEditor *>(QStringLiteral("codeEditor")) : nullptr;
+    if (!editor)
+        qFatal("no editor");
+    say(QStringLiteral("tab width: %1").arg(editor->tabReplaceSize()));
+    say(QStringLiteral("font size: %1").arg(editor->font().pointSize()));
+    const QList<ZuHalDevice> emulator = ZuHalTCPMessenger::enumerate();
+    say(QStringLiteral("emulator: %1").arg(emulator.isEmpty() ? QString() : emulator.first().address));
+    const QRect room = window->screen()->availableGeometry();
+    const QRect shown = window->geometry();
+    say(QStringLiteral("window: %1x%2 fits: %3")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(shown.width() <= room.width() && shown.height() <= room.height() && room.contains(shown.center())));
+}
+
 void act(ZuROVUrazev *window)
 {
     const QString name = caseName();
@@ -119,6 +145,8 @@ void act(ZuROVUrazev *window)
         return emulatorCase(window);
     if (name == QLatin1String("show")) {
         showCase();
+    } else if (name == QLatin1String("settings")) {
+        settingsCase(window);
     } else if (name == QLatin1String("pages")) {
         picturesCase(window);
     } else if (name == QLatin1String("restart") && pass == 1) {

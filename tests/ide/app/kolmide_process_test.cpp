@@ -1,12 +1,14 @@
 // kolmide as a process, and its passes driven from inside: the command
 // line, the reset question and the language setting, a second instance
-// handing over to the first, the six pages, and a restart that keeps the
-// window settings. Each case runs with settings of its own in a temporary
+// handing over to the first, the six pages, a restart that keeps the
+// window settings, and a start from a settings file with values no
+// preferences dialog would write. Each case runs with settings of its own in a temporary
 // XDG_CONFIG_HOME.
 
 #include "child_process.h"
 #include "free_port.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -78,6 +80,20 @@ private:
     QList<bool> m_set;
 };
 
+// Window geometry as the toolkit saves it (format 3.0): frame, normal
+// geometry, screen, maximised, full screen, the screen's width, geometry.
+// The offscreen platform's screen is 800 pixels wide; the toolkit refuses
+// data from a screen of another width by itself.
+QByteArray savedGeometry(const QRect &rect)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << rect << rect << qint32(0) << quint8(0)
+           << quint8(0) << qint32(800) << rect;
+    return bytes;
+}
+
 std::vector<std::string> stdStrings(const QStringList &list)
 {
     std::vector<std::string> strings;
@@ -107,6 +123,8 @@ private slots:
     void restartKeepsWindowSettings();
     void signalEndsEmulator_data();
     void signalEndsEmulator();
+    void startsWithHostileSettings_data();
+    void startsWithHostileSettings();
 
 private:
     ChildResult runDriver(const QByteArray &name, std::vector<std::string> args = {});
@@ -382,6 +400,50 @@ void KolmideProcessTest::signalEndsEmulator()
         QTest::qWait(10);
     QVERIFY(processGone(emulator));
     QVERIFY(portFree(port));
+}
+
+void KolmideProcessTest::startsWithHostileSettings_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tab width 2147483647") << "Editor/TabWidth" << QVariant("2147483647") << "tab width: 4";
+    QTest::newRow("tab width -3") << "Editor/TabWidth" << QVariant("-3") << "tab width: 4";
+    QTest::newRow("tab width 1e9") << "Editor/TabWidth" << QVariant("1e9") << "tab width: 4";
+    QTest::newRow("tab width 1000000000") << "Editor/TabWidth" << QVariant("1000000000") << "tab width: 4";
+    QTest::newRow("font size 2") << "Editor/FontSize" << QVariant("2") << "";
+    QTest::newRow("font size 100000") << "Editor/FontSize" << QVariant("100000") << "";
+    QTest::newRow("emulator port 0") << "RemoteTCP/EMUPort" << QVariant("0") << "emulator: 127.0.0.1:5542";
+    QTest::newRow("emulator port abc") << "RemoteTCP/EMUPort" << QVariant("abc") << "emulator: 127.0.0.1:5542";
+    QTest::newRow("geometry 999999x999999")
+        << "Geometry" << QVariant(savedGeometry(QRect(0, 0, 999999, 999999))) << "";
+    QTest::newRow("geometry at a negative place")
+        << "Geometry" << QVariant(savedGeometry(QRect(-999999, -999999, 700, 500))) << "";
+    QTest::newRow("geometry of negative size")
+        << "Geometry" << QVariant(savedGeometry(QRect(QPoint(10, 10), QSize(-500, -400)))) << "";
+}
+
+// kolmide starts and uses values in the ranges of the preferences dialog,
+// its window inside the screen.
+void KolmideProcessTest::startsWithHostileSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    QSettings(settingsFile(), QSettings::IniFormat).setValue(key, value);
+    const ChildResult r = runDriver("settings");
+    QCOMPARE(r.status, 0);
+    const QString out = QString::fromStdString(r.out);
+    QVERIFY2(out.contains(expected + QLatin1Char('\n')), qPrintable(out));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("tab width: (\\d+)\nfont size: (-?\\d+)\nemulator: 127.0.0.1:(\\d+)\n"
+                                          "window: \\d+x\\d+ fits: (\\d)\n"))
+            .match(out);
+    QVERIFY2(m.hasMatch(), qPrintable(out));
+    QVERIFY2(m.captured(1).toInt() <= 99, qPrintable(out));
+    QVERIFY2(m.captured(2).toInt() >= 5 && m.captured(2).toInt() <= 1000, qPrintable(out));
+    QVERIFY2(m.captured(3).toInt() >= 1 && m.captured(3).toInt() <= 65535, qPrintable(out));
+    QVERIFY2(m.captured(4) == QLatin1String("1"), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(KolmideProcessTest)

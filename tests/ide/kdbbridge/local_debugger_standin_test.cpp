@@ -49,6 +49,11 @@ void LocalDebuggerStandinTest::arguments_data()
     QTest::newRow("default") << QVariant() << "5542";
     QTest::newRow("setting") << QVariant(6000) << "6000";
     QTest::newRow("setting as text") << QVariant(QStringLiteral("6001")) << "6001";
+    // A port the preferences dialog does not allow starts on the default.
+    QTest::newRow("port 0") << QVariant(0) << "5542";
+    QTest::newRow("port abc") << QVariant(QStringLiteral("abc")) << "5542";
+    QTest::newRow("port 65536") << QVariant(65536) << "5542";
+    QTest::newRow("port 65535") << QVariant(65535) << "65535";
 }
 
 void LocalDebuggerStandinTest::arguments()

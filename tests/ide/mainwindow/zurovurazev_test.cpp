@@ -535,7 +535,9 @@ void ZuROVUrazevTest::geometryRoundTrip()
     w->readSettings();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->setGeometry(40, 50, 900, 640);
+    // Inside the offscreen screen's 800 x 600: a saved geometry that does
+    // not fit is not restored.
+    w->setGeometry(40, 50, 700, 500);
     ui(w)->actionAutoStart->setChecked(true);
     const QRect geometry = w->geometry();
     QVERIFY(w->close());

@@ -376,11 +376,12 @@ void NewProjectTest::boardEntry_data()
     QTest::addColumn<bool>("pickFile");
     QTest::addColumn<QString>("bsp"); // "<first>": the first built-in, "<file>": the picked file
     QTest::addColumn<int>("data");
-    QTest::newRow("built-in") << "" << false << "<first>" << 0;
-    QTest::newRow("None") << "None" << false << "" << 1;
-    QTest::newRow("Custom without file") << "Custom" << false << "Custom" << 2;
-    QTest::newRow("Custom with a file") << "" << true << "<file>" << 2;
-    QTest::newRow("typed name") << "mine.kbsp" << false << "mine.kbsp" << 0;
+    QTest::addColumn<bool>("okEnabled"); // the other entries all pass
+    QTest::newRow("built-in") << "" << false << "<first>" << 0 << true;
+    QTest::newRow("None") << "None" << false << "" << 1 << true;
+    QTest::newRow("Custom without file") << "Custom" << false << "Custom" << 2 << false;
+    QTest::newRow("Custom with a file") << "" << true << "<file>" << 2 << true;
+    QTest::newRow("typed name") << "mine.kbsp" << false << "mine.kbsp" << 0 << true;
 }
 
 void NewProjectTest::boardEntry()
@@ -389,7 +390,9 @@ void NewProjectTest::boardEntry()
     QFETCH(bool, pickFile);
     QFETCH(QString, bsp);
     QFETCH(int, data);
+    QFETCH(bool, okEnabled);
     Creator creator(settings);
+    QTest::keyClicks(creator.name(), "demo");
     const QStringList builtin = KolmProject::builtinBSP();
     QVERIFY(!builtin.isEmpty());
     QComboBox* board = creator.board();
@@ -418,6 +421,12 @@ void NewProjectTest::boardEntry()
     // The item texts stay; only a typed new name adds an item.
     QCOMPARE(board->itemText(builtin.size() + 1), QString("Custom"));
     QCOMPARE(board->count(), builtin.size() + 2 + (typed == "mine.kbsp" ? 1 : 0));
+    // "Custom" without a chosen file names no package: OK stays off.
+    QCOMPARE(creator.ok()->isEnabled(), okEnabled);
+    QCOMPARE(creator.message()->isVisible(), !okEnabled);
+    QCOMPARE(marked(board), !okEnabled);
+    if (!okEnabled)
+        QCOMPARE(creator.message()->text(), QString("please select a board support package file"));
 }
 
 void NewProjectTest::userScriptRefused_data()

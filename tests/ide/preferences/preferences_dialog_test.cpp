@@ -244,7 +244,8 @@ private slots:
         row("dbgRunToMainCheck", false, "DbgToMain", "false");
         row("emuGroup", false, "RemoteTCP/EMUEnabled", "false");
         row("emuPortSpin", 6000, "RemoteTCP/EMUPort", "6000");
-        row("emuPortSpin", 0, "RemoteTCP/EMUPort", "0");
+        row("emuPortSpin", 1, "RemoteTCP/EMUPort", "1");
+        row("emuPortSpin", 65535, "RemoteTCP/EMUPort", "65535");
         row("autoTimeSyncCheck", true, "TimeSync", "true");
         row("themeCombo", 1, "DarkMode", "true");
         row("themeCombo", 0, "DarkMode", "false");
@@ -309,8 +310,34 @@ private slots:
         QCOMPARE(shown(field(again, "editorFontCombo")).toString(), family);
     }
 
-    // Values that the widgets' ranges or items change: shown so, and stored
-    // so by an unchanged OK.
+    // What each number field allows: a port of the emulator is 1 to 65535.
+    void spinBoxRanges_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("poll") << "pollSpin" << 100 << 5000;
+        QTest::newRow("emulator port") << "emuPortSpin" << 1 << 65535;
+        QTest::newRow("mesh port") << "udpMeshPortSpin" << 0 << 65535;
+        QTest::newRow("font size") << "editorFontSizeSpin" << 5 << 1000;
+        QTest::newRow("tab width") << "editorTabWidth" << 0 << 99;
+    }
+
+    void spinBoxRanges()
+    {
+        QFETCH(QString, widget);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        TempSettings temp;
+        ZuASMPreferences dialog;
+        const auto *spin = formChild<QSpinBox>(dialog, widget);
+        QCOMPARE(spin->minimum(), minimum);
+        QCOMPARE(spin->maximum(), maximum);
+    }
+
+    // A stored value the widget does not allow, or one that is not a
+    // number, shows the setting's default, as every reader of the setting
+    // takes it; an unchanged OK stores that.
     void storedValueLimitedByItsWidget_data()
     {
         QTest::addColumn<QString>("key");
@@ -318,15 +345,34 @@ private slots:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QVariant>("shows");
         QTest::addColumn<QString>("stores");
-        QTest::newRow("poll below range") << "Poll" << QVariant(50) << "pollSpin" << QVariant(100) << "100";
-        QTest::newRow("poll above range") << "Poll" << QVariant(9000) << "pollSpin" << QVariant(5000) << "5000";
-        QTest::newRow("poll past int") << "Poll" << QVariant("4294967295") << "pollSpin" << QVariant(5000) << "5000";
-        QTest::newRow("emulator port 0") << "RemoteTCP/EMUPort" << QVariant(0) << "emuPortSpin" << QVariant(0) << "0";
+        const QString fontSize = QString::number(QApplication::font().pointSize());
+        QTest::newRow("poll below range") << "Poll" << QVariant(50) << "pollSpin" << QVariant(500) << "500";
+        QTest::newRow("poll above range") << "Poll" << QVariant(9000) << "pollSpin" << QVariant(500) << "500";
+        QTest::newRow("poll past int") << "Poll" << QVariant("4294967295") << "pollSpin" << QVariant(500) << "500";
+        QTest::newRow("emulator port 0") << "RemoteTCP/EMUPort" << QVariant(0) << "emuPortSpin" << QVariant(5542) << "5542";
+        QTest::newRow("emulator port abc")
+            << "RemoteTCP/EMUPort" << QVariant("abc") << "emuPortSpin" << QVariant(5542) << "5542";
         QTest::newRow("emulator port past range")
-            << "RemoteTCP/EMUPort" << QVariant(70000) << "emuPortSpin" << QVariant(65535) << "65535";
+            << "RemoteTCP/EMUPort" << QVariant(70000) << "emuPortSpin" << QVariant(5542) << "5542";
         QTest::newRow("mesh port 0") << "RemoteUDP/MeshPort" << QVariant(0) << "udpMeshPortSpin" << QVariant(0) << "0";
-        QTest::newRow("tab width") << "Editor/TabWidth" << QVariant(150) << "editorTabWidth" << QVariant(99) << "99";
-        QTest::newRow("font size") << "Editor/FontSize" << QVariant(2) << "editorFontSizeSpin" << QVariant(5) << "5";
+        QTest::newRow("mesh port past range")
+            << "RemoteUDP/MeshPort" << QVariant(70000) << "udpMeshPortSpin" << QVariant(54242) << "54242";
+        QTest::newRow("tab width 150") << "Editor/TabWidth" << QVariant(150) << "editorTabWidth" << QVariant(4) << "4";
+        QTest::newRow("tab width past int")
+            << "Editor/TabWidth" << QVariant("2147483648") << "editorTabWidth" << QVariant(4) << "4";
+        QTest::newRow("tab width -3") << "Editor/TabWidth" << QVariant(-3) << "editorTabWidth" << QVariant(4) << "4";
+        QTest::newRow("tab width 1e9") << "Editor/TabWidth" << QVariant("1e9") << "editorTabWidth" << QVariant(4) << "4";
+        QTest::newRow("font size 2")
+            << "Editor/FontSize" << QVariant(2) << "editorFontSizeSpin" << QVariant(fontSize.toInt()) << fontSize;
+        QTest::newRow("font size 5000")
+            << "Editor/FontSize" << QVariant(5000) << "editorFontSizeSpin" << QVariant(fontSize.toInt()) << fontSize;
+        // A check box shows true or false; other text shows its default.
+        QTest::newRow("time sync abc") << "TimeSync" << QVariant("abc") << "autoTimeSyncCheck" << QVariant(false)
+                                       << "false";
+        QTest::newRow("word wrap yes") << "Editor/WordWrap" << QVariant("yes") << "editorWordWrapCheck"
+                                       << QVariant(false) << "false";
+        QTest::newRow("log on error 0") << "LogShow" << QVariant("0") << "autoShowLogCheck" << QVariant(false)
+                                        << "false";
         QTest::newRow("editor theme 7") << "Editor/Theme" << QVariant(7) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("editor theme -1") << "Editor/Theme" << QVariant(-1) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("dark mode") << "DarkMode" << QVariant(true) << "themeCombo" << QVariant(1) << "true";

@@ -95,7 +95,7 @@ private slots:
             << "File lib/gone.kos does not exist";
         QTest::newRow("directory as file")
             << QByteArray(R"({"files": [{"name": "lib", "path": "", "flags": ["main"]}]})")
-            << "File lib does not exist";
+            << "lib is a folder, not a file";
         QTest::newRow("entry without a name")
             << QByteArray(R"({"files": [{"flags": ["main"]}]})") << "File entry without a name";
         QTest::newRow("entry with an empty name in a folder")

@@ -183,6 +183,39 @@ private slots:
         QVERIFY(QFileInfo::exists(proj("lib/util.kos")));
     }
 
+    // An entry may give its directory as an absolute path: Remove finds it
+    // by any spelling of the file.
+    void removeAbsoluteEntry_data()
+    {
+        QTest::addColumn<QString>("directory"); // the entry's "path"
+        QTest::addColumn<QString>("removal");
+        QTest::newRow("beside, as absolute") << "{side}" << "{side}/c.kos";
+        QTest::newRow("beside, as relative") << "{side}" << "../side/c.kos";
+        QTest::newRow("inside, as relative") << "{proj}/lib" << "lib/util.kos";
+        QTest::newRow("inside, as absolute") << "{proj}/lib" << "{proj}/lib/util.kos";
+        QTest::newRow("relative entry, as absolute") << "../side" << "{side}/c.kos";
+    }
+
+    void removeAbsoluteEntry()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, removal);
+        const QString name = directory.endsWith("lib") ? "util.kos" : "c.kos";
+        const QJsonObject entry{{"name", name}, {"path", expand(directory)}, {"flags", QJsonArray()}};
+        const QJsonObject main{{"name", "main.kos"}, {"path", ""}, {"flags", QJsonArray{"main"}}};
+        QVERIFY(writeBytes(proj("q.kcpro"), QJsonDocument(QJsonObject{{"files", QJsonArray{main, entry}}}).toJson()));
+        KolmProject project;
+        QVERIFY(project.load(proj("q.kcpro")));
+        QSignalSpy errors(&project, &KolmProject::error);
+        QVERIFY(project.remove(expand(removal)));
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(project.fileList(), QStringList{"main.kos"});
+        QVERIFY(project.isModified());
+        // The main file given absolutely is still refused.
+        QVERIFY(!project.remove(proj("main.kos")));
+        QCOMPARE(errors.size(), 1);
+    }
+
     void withoutLocation()
     {
         KolmProject project;

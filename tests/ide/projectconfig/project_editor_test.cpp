@@ -79,7 +79,8 @@ private slots:
     void readsProject();
     void optimize_data();
     void optimize();
-    void unchangedAcceptMarksModified();
+    void unchangedAcceptLeavesUnmodified_data();
+    void unchangedAcceptLeavesUnmodified();
     void changedFieldsWritten();
     void emptiedFieldsKeepValues();
     void outputNamingOwnFile_data();
@@ -143,8 +144,10 @@ void ProjectEditorTest::optimize()
     dialog.readSettings(project.get());
     auto* box = formChild<QCheckBox>(dialog, "optimizeCheck");
     QCOMPARE(box->isChecked(), checked);
+    // Unchanged, the stored value is kept as it is.
     dialog.writeSettings();
-    QCOMPARE(project->value("optimize"), QJsonValue(checked ? "1" : "0"));
+    QCOMPARE(project->value("optimize"), stored);
+    QVERIFY(!project->isModified());
     // Toggled with the space bar, the other string is written.
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
@@ -152,22 +155,42 @@ void ProjectEditorTest::optimize()
     QCOMPARE(project->value("optimize"), QJsonValue(checked ? "0" : "1"));
 }
 
-void ProjectEditorTest::unchangedAcceptMarksModified()
+void ProjectEditorTest::unchangedAcceptLeavesUnmodified_data()
 {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("stored"); // undefined: no key
+    QTest::newRow("as written by the IDE") << QString() << QJsonValue();
+    QTest::newRow("defines without values") << "defines" << QJsonValue(QJsonArray{"A", "B = 2"});
+    QTest::newRow("no defines") << "defines" << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("no flags") << "flags" << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("optimize on") << "optimize" << QJsonValue("1");
+    QTest::newRow("optimize as true") << "optimize" << QJsonValue(true);
+}
+
+// OK with nothing changed leaves the project unmodified and its file's
+// values as they were.
+void ProjectEditorTest::unchangedAcceptLeavesUnmodified()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, stored);
     Folder folder;
+    if (stored.isUndefined())
+        folder.json.remove(key);
+    else if (!key.isEmpty())
+        folder.json[key] = stored;
     const auto project = folder.load();
-    const QJsonValue defines = project->value("defines");
+    const QByteArray saved = readBytes(folder.path("demo.kcpro"));
     QSignalSpy modified(project.get(), &KolmProject::modified);
     KolmProjectEditor dialog;
     dialog.readSettings(project.get());
     dialog.writeSettings();
-    QVERIFY(project->isModified());
-    QCOMPARE(modified.size(), 1);
-    QCOMPARE(modified[0][0].toBool(), true);
+    QVERIFY(!project->isModified());
+    QCOMPARE(modified.size(), 0);
     QCOMPARE(project->name(), QString("demo"));
     QCOMPARE(project->output(), QString("out/demo.kcs"));
-    QCOMPARE(project->value("defines"), defines);
-    QVERIFY(project->flagSet(QLatin1String("debug")));
+    for (const QString& name : folder.json.keys())
+        QCOMPARE(project->value(name), folder.json.value(name));
+    QCOMPARE(readBytes(folder.path("demo.kcpro")), saved);
 }
 
 void ProjectEditorTest::changedFieldsWritten()

@@ -561,8 +561,11 @@ private slots:
         failsLeavingNothing(withEntry(true), &log, targetExists ? target() : QString());
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(log.first(), QString("I: Imported first.kos from p"));
+        // Nothing is said to be imported that the failure took back, and a
+        // long path is cut as a diagnostic's quote.
+        QCOMPARE(log.size(), 1);
         QVERIFY2(log.last().startsWith("E: " + error), qPrintable(log.last().left(200)));
+        QVERIFY2(log.last().size() < 300, qPrintable(log.last().left(400)));
         correctedImportsIntoTheDefaultFolder(withEntry(false));
     }
 

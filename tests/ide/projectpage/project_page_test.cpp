@@ -127,6 +127,7 @@ private slots:
     void configureLauncher();
     void configureChangesPackageEntry_data();
     void configureChangesPackageEntry();
+    void configurePackageChangeCancelled();
     void insideConfigure_data();
     void insideConfigure();
     void newFile();
@@ -609,23 +610,36 @@ void ProjectPageTest::closeQuestions()
 
 // The project file replaced by a folder, which no process can write over:
 // the project file is written only when the project's settings changed, so
-// only then do saving and closing fail.
+// only then do saving and closing fail. Configure left with OK and nothing
+// changed changes no setting.
 void ProjectPageTest::projectFileCannotBeSaved_data()
 {
     QTest::addColumn<bool>("settingsChanged");
-    QTest::newRow("settings unchanged") << false;
-    QTest::newRow("settings changed") << true;
+    QTest::addColumn<bool>("configure");
+    QTest::newRow("settings unchanged") << false << false;
+    QTest::newRow("Configure, OK unchanged") << false << true;
+    QTest::newRow("settings changed") << true << false;
 }
 
 void ProjectPageTest::projectFileCannotBeSaved()
 {
     QFETCH(bool, settingsChanged);
+    QFETCH(bool, configure);
     Session session(kMain);
+    session.folder.json()["defines"] = QJsonArray{"A", "B=2"};
     QVERIFY(session.open());
     if (settingsChanged)
         session.page.project()->setAuthor("someone");
     QVERIFY(QFile::remove(session.folder.path("demo.kcpro")));
     QVERIFY(QDir().mkpath(session.folder.path("demo.kcpro")));
+    if (configure) {
+        ModalDriver ok;
+        ok.then([](QWidget* window) { static_cast<QDialog*>(window)->accept(); });
+        formChild<QToolButton>(session.page, "projectButton")->menu()->actions()[3]->trigger();
+        QCOMPARE(ok.seen().size(), 1);
+        QCOMPARE(ok.seen()[0].title, QString("Configure demo"));
+        QVERIFY(!session.page.modified());
+    }
     ModalDriver modal;
 
     // Closing the main window: the question about the edited source, then
@@ -851,6 +865,49 @@ void ProjectPageTest::configureChangesPackageEntry()
     QCOMPARE(editor(session.page)->toPlainText().toUtf8(), session.folder.read(shownAfter));
     QVERIFY(formChild<QWidget>(session.page, "projectBspButton")->isEnabled());
     QCOMPARE(session.log.of("error"), QStringList());
+}
+
+// The old package edited and shown when Configure names another one, and
+// Cancel in the question about its edits: the selector and the editor both
+// keep the old package, whose Save writes its own file; it leaves the
+// selector when the editor leaves it.
+void ProjectPageTest::configurePackageChangeCancelled()
+{
+    Session session(kMain);
+    addOther(session);
+    session.folder.write("board.kbsp", package());
+    session.folder.json()["bsp"] = "board.kbsp";
+    QVERIFY(session.open());
+    pick(session.page, "board.kbsp");
+    editor(session.page)->moveCursor(QTextCursor::End);
+    editor(session.page)->insertPlainText("<!-- mine -->\n");
+    const QByteArray edited = editor(session.page)->toPlainText().toUtf8();
+
+    ModalDriver modal;
+    modal.then([](QWidget* window) {
+        formChild<QComboBox>(*window, "bspEdit")->setEditText("sys://Emulator.kbsp");
+        static_cast<QDialog*>(window)->accept();
+    });
+    modal.press(QMessageBox::Cancel);
+    formChild<QToolButton>(session.page, "projectButton")->menu()->actions()[3]->trigger();
+    QCOMPARE(modal.seen().size(), 2);
+    QCOMPARE(modal.seen()[1].text, QString("File board.kbsp has been modified. Save changes?"));
+    QCOMPARE(session.page.project()->bsp(), QString("Emulator.kbsp"));
+    const QByteArray emulator = session.folder.read("Emulator.kbsp");
+    QVERIFY(!emulator.isEmpty());
+    QCOMPARE(entries(session.page), (QStringList{"main.kos", "other.kos", "board.kbsp", "Emulator.kbsp"}));
+    QCOMPARE(selector(session.page)->currentText(), QString("board.kbsp"));
+    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), edited);
+
+    QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(session.folder.read("board.kbsp"), edited);
+    QCOMPARE(session.folder.read("Emulator.kbsp"), emulator);
+
+    pick(session.page, "main.kos");
+    QCOMPARE(entries(session.page), (QStringList{"main.kos", "other.kos", "Emulator.kbsp"}));
+    QCOMPARE(selector(session.page)->currentText(), QString("main.kos"));
+    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), kMain);
+    QCOMPARE(modal.unanswered(), 0);
 }
 
 // The page deleted, or its project closed, while the dialog is open.
@@ -1094,11 +1151,22 @@ void ProjectPageTest::packageReload()
     QVERIFY(missing.open());
     QCOMPARE(modal.seen().size(), 1);
     QCOMPARE(modal.seen()[0].title, QString("Board Support Package"));
-    QVERIFY2(modal.seen()[0].text.startsWith("The board support package for this project is invalid!\n"
-                                             "Package: boards/none.kbsp\nError: "),
-             qPrintable(modal.seen()[0].text));
-    QVERIFY(modal.seen()[0].text.size() > 80);
+    // The reason names the missing file, not the parser's error code.
+    QCOMPARE(modal.seen()[0].text, "The board support package for this project is invalid!\n"
+                                   "Package: boards/none.kbsp\nError: File "
+                                       + missing.folder.path("boards/none.kbsp") + " does not exist");
     QVERIFY(!formChild<QWidget>(missing.page, "projectBspButton")->isEnabled());
+
+    // A folder where the package file should be.
+    Session folder(kMain);
+    folder.folder.json()["bsp"] = "boards";
+    QVERIFY(QDir().mkpath(folder.folder.path("boards")));
+    modal.press(QMessageBox::Ok);
+    QVERIFY(folder.open());
+    QCOMPARE(modal.seen().size(), 2);
+    QCOMPARE(modal.seen()[1].text, "The board support package for this project is invalid!\n"
+                                   "Package: boards\nError: "
+                                       + folder.folder.path("boards") + " is a folder, not a file");
 }
 
 void ProjectPageTest::savingPackageReloadsIt()
@@ -1152,10 +1220,12 @@ void ProjectPageTest::buildOptions()
     session.page.setProjectDebug(true);
     QCOMPARE(session.log.events, QStringList());
     QVERIFY(!session.page.project()->isModified());
+    // The value it holds already changes nothing.
     session.page.setProjectOptimize(false);
-    QCOMPARE(session.log.events, QStringList{"projectModified: true"});
+    QCOMPARE(session.log.events, QStringList());
     QCOMPARE(session.page.project()->value("optimize"), QJsonValue("0"));
     session.page.setProjectOptimize(true);
+    QCOMPARE(session.log.events, QStringList{"projectModified: true"});
     QCOMPARE(session.page.project()->value("optimize"), QJsonValue("1"));
     session.page.setProjectDebug(false);
     QVERIFY(!session.page.project()->flagSet(QLatin1String("debug")));
