@@ -3,11 +3,10 @@
 
 // The application's numeric and on/off settings, each known in this one
 // place: its key, its default and the range that the preferences dialog
-// offers. A
-// settings file comes from outside (another version, a crash, a hand edit),
-// so every reader takes a value through value(): one that is absent, not a
-// whole number or out of range gives the default, and the preferences
-// dialog shows what the readers use.
+// offers. A settings file comes from outside (another version, a crash, a
+// hand edit), so every reader takes a value through value(): one that is
+// absent, not a whole number or out of range gives the default, and the
+// preferences dialog shows what the readers use.
 
 class QSettings;
 class QString;
@@ -57,7 +56,6 @@ extern const IntSetting EditorTabWidth;
 // The editor's colour scheme: 0 follows the application theme, 1 is the
 // light and 2 the dark scheme.
 extern const IntSetting EditorTheme;
-
 
 // Debugging starts and restarts run to main.
 extern const BoolSetting RunToMain;
