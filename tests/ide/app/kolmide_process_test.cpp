@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -108,6 +112,8 @@ class KolmideProcessTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void version_data();
     void version();
@@ -132,7 +138,29 @@ private:
     QString settingsFile() const { return m_config->filePath(QStringLiteral("kolm.dev/KolmIDE.conf")); }
 
     std::unique_ptr<QTemporaryDir> m_config;
+    int m_instanceLock = -1;
 };
+
+// The single-instance guard is one per machine: a kolmide of another run of
+// this test (a second ctest run, say) would take our instances' hand-over.
+// The runs take turns on a lock file, as the tests of one ctest run do.
+void KolmideProcessTest::initTestCase()
+{
+    const QByteArray path = QDir::temp().filePath(QStringLiteral("kolmide_process_test.lock")).toLocal8Bit();
+    // Opened as it is first: in a sticky /tmp another user's file cannot be
+    // opened with O_CREAT where protected_regular is on.
+    m_instanceLock = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_instanceLock < 0)
+        m_instanceLock = open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    QVERIFY2(m_instanceLock >= 0, path.constData());
+    QVERIFY(flock(m_instanceLock, LOCK_EX) == 0);
+}
+
+void KolmideProcessTest::cleanupTestCase()
+{
+    if (m_instanceLock >= 0)
+        close(m_instanceLock);
+}
 
 void KolmideProcessTest::init()
 {
