@@ -31,6 +31,7 @@ packages=(
   libudev-dev
   fonts-material-design-icons-iconfont
   fonts-dejavu-core
+  xvfb
   lua5.4
 )
 if [ "${1:-}" = fuzz ]; then

@@ -79,9 +79,11 @@ ZuASMDebugger::ZuASMDebugger(QWidget *parent)
 int ZuASMDebugger::flagsRowWidth(const QString &text) const
 {
     // A top-level row: its indentation, the text and the item's margins.
+    // The row is painted with the font's fractional advances, and cut where
+    // they add up to more than the room: the width is their sum rounded up.
     const QTreeView *tree = ui->runtimeTree;
     const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-    return tree->indentation() + tree->fontMetrics().horizontalAdvance(text) + 2 * margin;
+    return tree->indentation() + qCeil(QFontMetricsF(tree->font()).horizontalAdvance(text)) + 2 * margin;
 }
 
 void ZuASMDebugger::fitListingColumn(int column, qreal text)

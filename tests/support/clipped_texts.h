@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -23,7 +24,7 @@
 
 namespace clipped_texts_detail {
 
-inline QString describe(const QWidget *w, const QString &text, int width, int wanted)
+inline QString describe(const QWidget *w, const QString &text, int width, qreal wanted)
 {
     return QStringLiteral("%1 %2 \"%3\": %4 px of %5")
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
@@ -62,15 +63,44 @@ inline QStringList clippedColumnTitles(const QHeaderView *header)
     return found;
 }
 
+inline QFont cellFont(const QTreeView *view, const QModelIndex &index)
+{
+    const QVariant font = index.data(Qt::FontRole);
+    return font.isValid() ? font.value<QFont>() : view->font();
+}
+
+// The text the style paints in a cell of a tree view: the cell's text
+// rectangle less the item's text margins, and the text elided to that room
+// as the font's fractional advances measure it.
+inline QString paintedCellText(const QTreeView *view, const QModelIndex &index, int *room)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.font = cellFont(view, index);
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = index.data().toString();
+    option.textElideMode = view->textElideMode();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (index.data(Qt::DecorationRole).isValid()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int small = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(small, small);
+    }
+    const QRect text = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    *room = text.width() - 2 * margin;
+    return option.fontMetrics.elidedText(option.text, option.textElideMode, *room);
+}
+
 // The cells of the rows a tree view shows (children of expanded rows, at
-// least partly inside the view) whose rectangle is narrower than their
-// text with the item's margins and icon. A cell scrolled sideways out of
-// the view is not cut.
+// least partly inside the view) whose text the style paints elided. A cell
+// scrolled sideways out of the view is not cut.
 inline void clippedRows(const QTreeView *view, const QModelIndex &parent, QStringList &found)
 {
     const QAbstractItemModel *model = view->model();
     const QRect shown = view->viewport()->rect();
-    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     for (int row = 0; row < model->rowCount(parent); ++row) {
         for (int column = 0; column < model->columnCount(parent); ++column) {
             const QModelIndex index = model->index(row, column, parent);
@@ -78,15 +108,10 @@ inline void clippedRows(const QTreeView *view, const QModelIndex &parent, QStrin
             const QRect rect = view->visualRect(index);
             if (text.isEmpty() || view->isColumnHidden(column) || !rect.intersects(shown))
                 continue;
-            const QVariant font = index.data(Qt::FontRole);
-            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
-            const bool icon = index.data(Qt::DecorationRole).isValid();
-            const int iconWidth = view->iconSize().isValid()
-                                      ? view->iconSize().width()
-                                      : view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
-            const int wanted = metrics.horizontalAdvance(text) + 2 * margin + (icon ? iconWidth + 2 * margin : 0);
-            if (rect.width() < wanted)
-                found << describe(view, text, rect.width(), wanted);
+            int room = 0;
+            const QString painted = paintedCellText(view, index, &room);
+            if (painted != text)
+                found << describe(view, painted, room, QFontMetricsF(cellFont(view, index)).horizontalAdvance(text));
         }
         const QModelIndex first = model->index(row, 0, parent);
         if (view->isExpanded(first))

@@ -4,8 +4,8 @@
 // bar, log lines, a device error box), its debugger page with a machine
 // error, console and chat pages, the preferences, new project
 // and project configuration dialogs and the firmware updater. Every text
-// shows whole; the pictures are kept in artefacts/ru/ for a person to look
-// at.
+// shows whole; the pictures are kept in artefacts/ru/ (with QT_FONT_DPI set,
+// artefacts/ru-<dpi>dpi/) for a person to look at.
 
 #include "zurovurazev.h"
 
@@ -57,6 +57,14 @@ const QByteArray Script = "var main()\n"
                           "    a = 1;\n"
                           "    for (;;) { a = a + 1; }\n"
                           "}\n";
+
+// The folder of the pictures: one for each font resolution the test runs
+// at.
+QString pictureDirectory()
+{
+    const QByteArray dpi = qgetenv("QT_FONT_DPI");
+    return QStringLiteral(KOLM_SCREENSHOT_DIR "/ru") + (dpi.isEmpty() ? QString() : "-" + dpi + "dpi");
+}
 
 bool russian(const QString &text)
 {
@@ -147,7 +155,7 @@ void RussianPicturesTest::initTestCase()
     m_settings->set(QLatin1String(KolmLocalDebugger::PortKey), freePort());
     m_translators = QLANG::installLanguage(QCoreApplication::instance(), nullptr, QStringLiteral("lang"));
     QCOMPARE(m_translators.size(), 2);
-    QVERIFY(QDir().mkpath(QStringLiteral(KOLM_SCREENSHOT_DIR "/ru")));
+    QVERIFY(QDir().mkpath(pictureDirectory()));
 }
 
 void RussianPicturesTest::cleanupTestCase()
@@ -162,7 +170,7 @@ void RussianPicturesTest::cleanupTestCase()
 
 void RussianPicturesTest::keep(QWidget &widget, const QString &name)
 {
-    if (!widget.grab().save(QStringLiteral(KOLM_SCREENSHOT_DIR "/ru/%1.png").arg(name)))
+    if (!widget.grab().save(QStringLiteral("%1/%2.png").arg(pictureDirectory(), name)))
         m_clipped << name + QStringLiteral(": picture not saved");
     for (const QString &text : clippedTexts(widget))
         m_clipped << name + QStringLiteral(": ") + text;
