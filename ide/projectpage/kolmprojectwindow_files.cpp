@@ -107,11 +107,13 @@ void KolmProjectWindow::on_codeRemoveTool_clicked()
         QMessageBox::Yes | QMessageBox::No);
     if (!self || !m_project || answer != QMessageBox::Yes || !m_project->remove(entry))
         return;
-    // Nothing is shown until the user picks a file, so nothing typed can go
-    // into the removed one.
+    // The editor leaves the removed file, so nothing typed can go into it,
+    // and opens the entry the selector moves to, as if the user picked it;
+    // where that cannot be read, or none is left, both show none.
     m_currentFile.clear();
     emptyEditor();
     ui->codeSelectorCombo->removeItem(ui->codeSelectorCombo->findText(entry));
+    on_codeSelectorCombo_activated(ui->codeSelectorCombo->currentIndex());
 }
 
 void KolmProjectWindow::followBoardPackage(const QString& before)

@@ -1032,9 +1032,12 @@ void ProjectPageTest::removeFile_data()
     QTest::addColumn<int>("saveAnswer");
     QTest::addColumn<int>("removeAnswer");
     QTest::addColumn<bool>("removed");
-    QTest::newRow("Cancel in the save question") << int(QMessageBox::Cancel) << 0 << false;
-    QTest::newRow("No") << int(QMessageBox::Discard) << int(QMessageBox::No) << false;
-    QTest::newRow("Yes") << int(QMessageBox::Save) << int(QMessageBox::Yes) << true;
+    QTest::addColumn<bool>("neighbourGone");
+    QTest::newRow("Cancel in the save question") << int(QMessageBox::Cancel) << 0 << false << false;
+    QTest::newRow("No") << int(QMessageBox::Discard) << int(QMessageBox::No) << false << false;
+    QTest::newRow("Yes") << int(QMessageBox::Save) << int(QMessageBox::Yes) << true << false;
+    QTest::newRow("Yes, the next file gone from the disk")
+        << int(QMessageBox::Save) << int(QMessageBox::Yes) << true << true;
 }
 
 void ProjectPageTest::removeFile()
@@ -1042,6 +1045,7 @@ void ProjectPageTest::removeFile()
     QFETCH(int, saveAnswer);
     QFETCH(int, removeAnswer);
     QFETCH(bool, removed);
+    QFETCH(bool, neighbourGone);
     Session session(kMain);
     session.folder.addFile("a.kos");
     session.folder.addFile("b.kos");
@@ -1050,12 +1054,16 @@ void ProjectPageTest::removeFile()
     QVERIFY(session.open());
     pick(session.page, "a.kos");
     type(session.page, "edit");
+    if (neighbourGone)
+        QVERIFY(QFile::remove(session.folder.path("b.kos")));
     ModalDriver modal;
     modal.press(QMessageBox::StandardButton(saveAnswer));
     if (removeAnswer)
         modal.press(QMessageBox::StandardButton(removeAnswer));
+    if (neighbourGone)
+        modal.press(QMessageBox::Ok);
     formChild<QToolButton>(session.page, "codeRemoveTool")->click();
-    QCOMPARE(modal.seen().size(), removeAnswer ? 2 : 1);
+    QCOMPARE(modal.seen().size(), (removeAnswer ? 2 : 1) + (neighbourGone ? 1 : 0));
     if (removeAnswer) {
         QCOMPARE(modal.seen()[1].title, QString("Remove File"));
         QCOMPARE(modal.seen()[1].text, "Remove file " + session.folder.path("a.kos") + " from project demo?<br>"
@@ -1068,15 +1076,31 @@ void ProjectPageTest::removeFile()
     if (!removed)
         return;
     QCOMPARE(session.folder.read("a.kos"), "edit" + kOther);
-    // Nothing is shown, and nothing typed goes anywhere, until a pick.
-    QCOMPARE(selector(session.page)->currentText(), QString("b.kos"));
+    if (!neighbourGone) {
+        // The selector and the editor both show the next file, editable:
+        // what is typed and saved goes into it.
+        QCOMPARE(selector(session.page)->currentText(), QString("b.kos"));
+        QCOMPARE(editor(session.page)->toPlainText().toUtf8(), kOther);
+        QVERIFY(!editor(session.page)->isReadOnly());
+        type(session.page, "next");
+        QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(session.folder.read("b.kos"), "next" + kOther);
+        QCOMPARE(session.folder.read("a.kos"), "edit" + kOther);
+        return;
+    }
+    // The next file cannot be read: the box names it, and both show none;
+    // nothing typed goes anywhere until a pick.
+    QCOMPARE(modal.seen()[2].title, QString("Open File"));
+    QVERIFY2(modal.seen()[2].text.startsWith("Cannot read " + session.folder.path("b.kos")),
+             qPrintable(modal.seen()[2].text));
+    QCOMPARE(selector(session.page)->currentIndex(), -1);
     QCOMPARE(editor(session.page)->toPlainText(), QString());
     QVERIFY(editor(session.page)->isReadOnly());
     type(session.page, "lost");
     QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(session.folder.read("a.kos"), "edit" + kOther);
-    pick(session.page, "b.kos");
-    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), kOther);
+    pick(session.page, "main.kos");
+    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), kMain);
     QVERIFY(!editor(session.page)->isReadOnly());
 }
 
