@@ -2,6 +2,7 @@
 
 #include "app_runner.h"
 
+#include "app_settings.h"
 #include "builtin_board_packages.h"
 #include "ide_resources.h"
 #include "language_catalogues.h"
@@ -113,7 +114,7 @@ void firstPass(QApplication &app)
         else if (!settings.contains(QLatin1String(LanguageKey)))
             settings.setValue(QLatin1String(LanguageKey), QLocale::system().name());
     }
-    ThemeDetector::init(&parser, QStringLiteral("DarkMode"));
+    ThemeDetector::init(&parser, &AppSettings::DarkMode);
     QMaterialIcon::instance()->setDefaultColors(ThemeDetector::isDarkThemeEnabled());
 }
 

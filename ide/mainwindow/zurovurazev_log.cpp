@@ -118,13 +118,13 @@ void ZuROVUrazev::readSettings()
             if (!ui->projectPage->project())
                 code_open(last);
         });
-    ui->actionAutoStart->setChecked(settings.value(QStringLiteral("AutoStart"), false).toBool());
+    ui->actionAutoStart->setChecked(AppSettings::AutoStart.value(settings));
     pagesel_clicked(T_Script);
 }
 
 void ZuROVUrazev::writeSettings()
 {
-    settings.setValue(QStringLiteral("AutoStart"), ui->actionAutoStart->isChecked());
+    settings.setValue(AppSettings::AutoStart.name(), ui->actionAutoStart->isChecked());
     const KolmProject *project = ui->projectPage->project();
     settings.setValue(QStringLiteral("Editor/LastFile"), project ? project->fileName() : QString());
     QStringList recent;

@@ -50,7 +50,7 @@ void ZuASMPreferences::readSettings()
     ui->emuGroup->setChecked(AppSettings::EmulatorEnabled.value(settings));
     showSetting(ui->emuPortSpin, settings, AppSettings::EmulatorPort);
     ui->autoTimeSyncCheck->setChecked(AppSettings::TimeSync.value(settings));
-    ui->themeCombo->setCurrentIndex(settings.value(QStringLiteral("DarkMode"), false).toBool() ? 1 : 0);
+    ui->themeCombo->setCurrentIndex(AppSettings::DarkMode.value(settings) ? 1 : 0);
     ui->defaultDirEdit->setText(settings.value(QStringLiteral("Directory"), defaultProjectsDirectory()).toString());
 
     QLANG::setupLangCombo(settings, ui->langCombo);
@@ -91,7 +91,7 @@ void ZuASMPreferences::writeSettings()
     settings.setValue(AppSettings::EmulatorPort.name(), ui->emuPortSpin->value());
     settings.setValue(AppSettings::TimeSync.name(), ui->autoTimeSyncCheck->isChecked());
     settings.setValue(QStringLiteral("Directory"), ui->defaultDirEdit->text());
-    settings.setValue(QStringLiteral("DarkMode"), ui->themeCombo->currentIndex() == 1);
+    settings.setValue(AppSettings::DarkMode.name(), ui->themeCombo->currentIndex() == 1);
     settings.setValue(AppSettings::TcpScan.name(), ui->scanTcpCheck->isChecked());
     settings.setValue(AppSettings::UdpScan.name(), ui->connUdpGroup->isChecked());
     settings.setValue(AppSettings::MeshPort.name(), ui->udpMeshPortSpin->value());

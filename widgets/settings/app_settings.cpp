@@ -35,6 +35,11 @@ QString BoolSetting::name() const
 
 bool BoolSetting::value(const QSettings &settings) const
 {
+    return value(settings, defaultValue);
+}
+
+bool BoolSetting::value(const QSettings &settings, bool otherwise) const
+{
     const QVariant stored = settings.value(name());
     if (stored.type() == QVariant::Bool)
         return stored.toBool();
@@ -43,7 +48,7 @@ bool BoolSetting::value(const QSettings &settings) const
         return true;
     if (text == QLatin1String("false") || text == QLatin1String("0"))
         return false;
-    return defaultValue;
+    return otherwise;
 }
 
 namespace AppSettings {
@@ -63,6 +68,9 @@ const BoolSetting TimeSync{"TimeSync", false};
 const BoolSetting TcpScan{"RemoteTCP/Scan", false};
 const BoolSetting UdpScan{"RemoteUDP/Scan", false};
 const BoolSetting LogShow{"LogShow", true};
+const BoolSetting DarkMode{"DarkMode", false};
+const BoolSetting AutoStart{"AutoStart", false};
+const BoolSetting AutoUpdateCheck{"Updates/Auto", true};
 const BoolSetting EditorAutoParentheses{"Editor/AutoPar", true};
 const BoolSetting EditorAutoIndent{"Editor/AutoIndent", true};
 const BoolSetting EditorUseSpaces{"Editor/UseSpaces", true};

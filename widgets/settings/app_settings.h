@@ -36,6 +36,9 @@ struct BoolSetting {
 
     QString name() const;
     bool value(const QSettings &settings) const;
+    // The stored value, or `otherwise` where none is stored or its text is
+    // none of the above: for a setting whose default is found at run time.
+    bool value(const QSettings &settings, bool otherwise) const;
 };
 
 namespace AppSettings {
@@ -69,6 +72,12 @@ extern const BoolSetting TcpScan;
 extern const BoolSetting UdpScan;
 // The log panel is shown when an error is logged.
 extern const BoolSetting LogShow;
+// The dark theme; where it is not set, the desktop's verdict.
+extern const BoolSetting DarkMode;
+// An uploaded script is started at once.
+extern const BoolSetting AutoStart;
+// The IDE checks for updates by itself.
+extern const BoolSetting AutoUpdateCheck;
 // The editor's aids.
 extern const BoolSetting EditorAutoParentheses;
 extern const BoolSetting EditorAutoIndent;

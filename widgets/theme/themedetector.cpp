@@ -1,5 +1,6 @@
 #include "themedetector.h"
 
+#include "app_settings.h"
 #include "darkpalette.h"
 
 #include <QApplication>
@@ -42,15 +43,15 @@ bool ThemeDetector::addOptions(QCommandLineParser &parser)
         QCoreApplication::translate("ThemeDetector", "Force the application to use the dark theme.")));
 }
 
-void ThemeDetector::init(const QCommandLineParser *parser, const QString &key)
+void ThemeDetector::init(const QCommandLineParser *parser, const BoolSetting *setting)
 {
     if (!s_initialised)
         detect();
 
     if (parser && parser->isSet(QString::fromLatin1(forceDarkOption)))
         s_dark = true;
-    else if (!key.isEmpty())
-        s_dark = QSettings().value(key, s_detected).toBool();
+    else if (setting)
+        s_dark = setting->value(QSettings(), s_detected);
     else
         s_dark = s_detected;
 

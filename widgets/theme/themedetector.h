@@ -10,12 +10,15 @@
 #include <QString>
 
 class QCommandLineParser;
+struct BoolSetting;
 
 class ThemeDetector {
 public:
     static bool isDarkThemeEnabled();
     static bool addOptions(QCommandLineParser &parser);
-    static void init(const QCommandLineParser *parser, const QString &key);
+    // The verdict: the option, else the setting (none: not read), else the
+    // desktop's guess.
+    static void init(const QCommandLineParser *parser, const BoolSetting *setting);
     static void reinit();
     static QColor iconColor();
 

@@ -1,12 +1,14 @@
 #include "updateschedule.h"
 
+#include "app_settings.h"
+
 #include <QSettings>
 
 const char updateCheckTimeFormat[] = "yyyy.MM.dd hh:mm:ss";
 
 bool automaticUpdateCheckDue(const QSettings &settings, const QDateTime &now)
 {
-    if (!settings.value(QStringLiteral("Updates/Auto"), true).toBool())
+    if (!AppSettings::AutoUpdateCheck.value(settings))
         return false;
     const qint64 secondsPerDay = 86400;
     const qint64 period = qMax<qint64>(1, settings.value(QStringLiteral("Updates/Interval"), 7).toUInt()) * secondsPerDay;

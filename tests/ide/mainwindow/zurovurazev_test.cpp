@@ -70,6 +70,8 @@ private slots:
     void pingInterval();
     void recentProjects();
     void geometryRoundTrip();
+    void autoStartStored_data();
+    void autoStartStored();
     void firstWindowSize_data();
     void firstWindowSize();
     void firstSizeWithoutSavedGeometry();
@@ -554,6 +556,30 @@ void ZuROVUrazevTest::geometryRoundTrip()
     again->show();
     QVERIFY(QTest::qWaitForWindowExposed(again));
     QCOMPARE(again->geometry().size(), geometry.size());
+}
+
+// AutoStart as the settings table reads it: true, false, 1 or 0; other
+// text is its default, off.
+void ZuROVUrazevTest::autoStartStored_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("absent") << QVariant() << false;
+    QTest::newRow("true") << QVariant("true") << true;
+    QTest::newRow("1") << QVariant("1") << true;
+    QTest::newRow("junk") << QVariant("junk") << false;
+    QTest::newRow("yes") << QVariant("yes") << false;
+}
+
+void ZuROVUrazevTest::autoStartStored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, on);
+    if (stored.isValid())
+        m_settings->set(QStringLiteral("AutoStart"), stored);
+    ZuROVUrazev *w = makeWindow();
+    w->readSettings();
+    QCOMPARE(ui(w)->actionAutoStart->isChecked(), on);
 }
 
 void ZuROVUrazevTest::firstWindowSize_data()

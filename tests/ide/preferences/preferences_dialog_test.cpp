@@ -376,6 +376,8 @@ private slots:
         QTest::newRow("editor theme 7") << "Editor/Theme" << QVariant(7) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("editor theme -1") << "Editor/Theme" << QVariant(-1) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("dark mode") << "DarkMode" << QVariant(true) << "themeCombo" << QVariant(1) << "true";
+        QTest::newRow("dark mode junk") << "DarkMode" << QVariant("junk") << "themeCombo" << QVariant(0) << "false";
+        QTest::newRow("dark mode 1") << "DarkMode" << QVariant("1") << "themeCombo" << QVariant(1) << "true";
     }
 
     void storedValueLimitedByItsWidget()

@@ -205,7 +205,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     ThemeDetector::addOptions(parser);
     parser.process(QStringList{arguments.first()} + (dark ? QStringList{"--force-dark"} : QStringList()));
-    ThemeDetector::init(&parser, QString());
+    ThemeDetector::init(&parser, nullptr);
     EditorThemeTest test(dark);
     return QTest::qExec(&test, arguments);
 }

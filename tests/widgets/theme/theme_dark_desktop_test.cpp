@@ -1,6 +1,7 @@
 // On a dark desktop the IDE turns dark by itself, unless the setting says
 // otherwise.
 
+#include "app_settings.h"
 #include "theme_settings.h"
 #include "themedetector.h"
 
@@ -21,15 +22,15 @@ private slots:
 
     void settingAbsentFollowsTheDesktop()
     {
-        ThemeDetector::init(nullptr, QStringLiteral("DarkMode"));
+        ThemeDetector::init(nullptr, &AppSettings::DarkMode);
         QVERIFY(ThemeDetector::isDarkThemeEnabled());
         QCOMPARE(QApplication::palette().color(QPalette::Active, QPalette::Window), QColor("#353535"));
     }
 
     void settingFalseWins()
     {
-        QSettings().setValue(QStringLiteral("DarkMode"), false);
-        ThemeDetector::init(nullptr, QStringLiteral("DarkMode"));
+        QSettings().setValue(AppSettings::DarkMode.name(), false);
+        ThemeDetector::init(nullptr, &AppSettings::DarkMode);
         QVERIFY(!ThemeDetector::isDarkThemeEnabled());
     }
 
@@ -38,7 +39,7 @@ private slots:
     void desktopIsAskedOnce()
     {
         QApplication::setPalette(QPalette(Qt::white));
-        ThemeDetector::init(nullptr, QString());
+        ThemeDetector::init(nullptr, nullptr);
         QVERIFY(ThemeDetector::isDarkThemeEnabled());
     }
 

@@ -1,6 +1,7 @@
 // The theme verdict on a light desktop: the luminance rule, the command-line
 // option and the setting that override it, and the dark palette.
 
+#include "app_settings.h"
 #include "darkpalette.h"
 #include "theme_settings.h"
 #include "themedetector.h"
@@ -56,6 +57,8 @@ private slots:
         QTest::newRow("setting absent: desktop") << none << QVariant() << "DarkMode" << false;
         QTest::newRow("setting true") << none << QVariant(true) << "DarkMode" << true;
         QTest::newRow("setting false") << none << QVariant(false) << "DarkMode" << false;
+        QTest::newRow("setting junk: desktop") << none << QVariant("junk") << "DarkMode" << false;
+        QTest::newRow("setting 1") << none << QVariant("1") << "DarkMode" << true;
         QTest::newRow("option wins over setting false") << forceDark << QVariant(false) << "DarkMode" << true;
         QTest::newRow("option without key") << forceDark << QVariant() << "" << true;
         QTest::newRow("setting of another key is not read") << none << QVariant(true) << "Other" << false;
@@ -71,14 +74,18 @@ private slots:
         QSettings settings;
         settings.clear();
         if (setting.isValid())
-            settings.setValue(QStringLiteral("DarkMode"), setting);
+            settings.setValue(AppSettings::DarkMode.name(), setting);
         settings.sync();
 
         QCommandLineParser parser;
         QVERIFY(ThemeDetector::addOptions(parser));
         QVERIFY(parser.parse(arguments));
 
-        ThemeDetector::init(&parser, key);
+        const BoolSetting other{"Other", false};
+        const BoolSetting *read = key == QLatin1String("DarkMode") ? &AppSettings::DarkMode
+                                     : key.isEmpty()                  ? nullptr
+                                                                      : &other;
+        ThemeDetector::init(&parser, read);
         QCOMPARE(ThemeDetector::isDarkThemeEnabled(), dark);
         QCOMPARE(ThemeDetector::iconColor(), dark ? QColor("#E2E2E2") : QColor("#3A3A3A"));
         if (dark)
@@ -87,10 +94,10 @@ private slots:
 
     void noParser()
     {
-        QSettings().setValue(QStringLiteral("DarkMode"), true);
-        ThemeDetector::init(nullptr, QStringLiteral("DarkMode"));
+        QSettings().setValue(AppSettings::DarkMode.name(), true);
+        ThemeDetector::init(nullptr, &AppSettings::DarkMode);
         QVERIFY(ThemeDetector::isDarkThemeEnabled());
-        ThemeDetector::init(nullptr, QString());
+        ThemeDetector::init(nullptr, nullptr);
         QVERIFY(!ThemeDetector::isDarkThemeEnabled());
     }
 
@@ -109,7 +116,7 @@ private slots:
         QCommandLineParser parser;
         ThemeDetector::addOptions(parser);
         QVERIFY(parser.parse({"kolmide", "--force-dark"}));
-        ThemeDetector::init(&parser, QString());
+        ThemeDetector::init(&parser, nullptr);
 
         QApplication::setPalette(QPalette(Qt::white));
         qApp->setStyleSheet(QString());
@@ -119,7 +126,7 @@ private slots:
 
     void reinitLeavesALightThemeAlone()
     {
-        ThemeDetector::init(nullptr, QString());
+        ThemeDetector::init(nullptr, nullptr);
         QVERIFY(!ThemeDetector::isDarkThemeEnabled());
         const QPalette light(Qt::white);
         QApplication::setPalette(light);

@@ -21,7 +21,7 @@ private slots:
     {
         QApplication::setPalette(QPalette(Qt::black));
         QVERIFY(!ThemeDetector::isDarkThemeEnabled());
-        ThemeDetector::init(nullptr, QString());
+        ThemeDetector::init(nullptr, nullptr);
         QVERIFY(!ThemeDetector::isDarkThemeEnabled());
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
     }

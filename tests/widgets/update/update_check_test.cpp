@@ -275,6 +275,10 @@ private slots:
         QTest::newRow("automatic checks on") << QVariant(true) << QVariant() << before(8, 0) << true;
         QTest::newRow("automatic checks off") << QVariant(false) << QVariant() << before(30, 0) << false;
         QTest::newRow("automatic checks off, never checked") << QVariant(false) << QVariant() << QVariant() << false;
+        // On or off as the settings table reads it: true, false, 1 or 0,
+        // blanks around them ignored; other text is the default, on.
+        QTest::newRow("automatic checks \" 0 \"") << QVariant(" 0 ") << QVariant() << before(30, 0) << false;
+        QTest::newRow("automatic checks junk") << QVariant("junk") << QVariant() << before(8, 0) << true;
     }
 
     void checkDue()
