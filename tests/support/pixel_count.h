@@ -18,4 +18,15 @@ inline int pixelsOfColour(const QImage &image, const QRect &area, const QColor &
     return count;
 }
 
+// Whether the picture holds more than one colour: something was drawn.
+inline bool hasSeveralColours(const QImage &image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
 #endif

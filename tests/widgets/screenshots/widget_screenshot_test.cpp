@@ -1,8 +1,7 @@
 // Pictures of the widget kit, rendered with QWidget::grab and saved as PNG
-// files in the build tree, each widget as a user first sees it (a dialog
-// at its own size, a settings box after reading the settings). Each
-// picture must be saved, read back at its size and show more than one
-// colour.
+// files in the build tree, each widget as a user first sees it (a settings
+// box after reading the settings). Each picture must be saved, read back
+// at its size and show more than one colour.
 
 #include "qdiredit.h"
 #include "qfoldwidget.h"
@@ -17,10 +16,10 @@
 #include "qregisterviewconfig.h"
 #include "qstatuslabel.h"
 #include "qtoollineedit.h"
+#include "kept_picture.h"
 #include "temp_settings.h"
 #include "usbdevicefilterbox.h"
 #include "zu16addressedit.h"
-#include "zuasmgetkey.h"
 
 #include <QDir>
 #include <QFormLayout>
@@ -31,29 +30,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-namespace {
-
-bool hasSeveralColours(const QImage &image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
-}
-
-} // namespace
-
 class WidgetScreenshotTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(QDir().mkpath(QStringLiteral(KOLM_SCREENSHOT_DIR)));
-    }
-
     void screenshot_data()
     {
         QTest::addColumn<QString>("name");
@@ -62,28 +42,18 @@ private slots:
         QTest::newRow("ram view") << "ram_view";
         QTest::newRow("register view") << "register_view";
         QTest::newRow("device filter") << "device_filter";
-        QTest::newRow("key dialog") << "key_dialog";
     }
 
     void screenshot()
     {
         QFETCH(QString, name);
         QWidget page;
-        QWidget *shown = build(name, page);
-        shown->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
-        const QPixmap picture = shown->grab();
-        const QString path = QDir(QStringLiteral(KOLM_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
-        QVERIFY(picture.save(path));
-        const QImage saved(path);
-        QCOMPARE(saved.size(), picture.size());
-        QVERIFY(hasSeveralColours(saved));
+        build(name, page);
+        QVERIFY(keepPicture(page, QStringLiteral(KOLM_SCREENSHOT_DIR), name));
     }
 
 private:
-    // Fills the page, or makes a window of its own owned by the page, and
-    // returns the widget to show and grab.
-    QWidget *build(const QString &name, QWidget &page)
+    void build(const QString &name, QWidget &page)
     {
         if (name == QLatin1String("inputs"))
             buildInputs(page);
@@ -93,11 +63,8 @@ private:
             buildRamView(page);
         else if (name == QLatin1String("register_view"))
             buildRegisterView(page);
-        else if (name == QLatin1String("device_filter"))
-            buildDeviceFilter(page);
         else
-            return buildKeyDialog(page);
-        return &page;
+            buildDeviceFilter(page);
     }
 
     void buildInputs(QWidget &page)
@@ -189,15 +156,6 @@ private:
         QSettings settings;
         box->readSettings(settings, QString(), QStringLiteral("USB"));
         (new QVBoxLayout(&page))->addWidget(box);
-    }
-
-    // A window of its own at the size it opens with.
-    QWidget *buildKeyDialog(QWidget &page)
-    {
-        auto *dialog = new ZuASMGetKey(&page);
-        const unsigned char key[8] = {0x00, 0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xFF};
-        dialog->setKey(key);
-        return dialog;
     }
 
     void buildRegisterView(QWidget &page)

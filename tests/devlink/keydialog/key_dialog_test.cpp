@@ -1,6 +1,8 @@
 // The key dialog: which form a key opens in, what each form lets the user
-// type, when OK is offered, and the key handed back.
+// type, when OK is offered, and the key handed back; its picture at the
+// size it opens with is kept in tests/devlink/artefacts/.
 
+#include "kept_picture.h"
 #include "zuasmgetkey.h"
 
 #include <QDialogButtonBox>
@@ -167,6 +169,14 @@ private slots:
         Key back = {};
         dialog.getKey(back);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(back), 8), QByteArray::fromHex("A0A1A2A3A4A5A6A7"));
+    }
+
+    void picture()
+    {
+        ZuASMGetKey dialog;
+        const unsigned char key[8] = {0x00, 0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xFF};
+        dialog.setKey(key);
+        QVERIFY(keepPicture(dialog, QStringLiteral(KOLM_SCREENSHOT_DIR), QStringLiteral("key_dialog")));
     }
 };
 
