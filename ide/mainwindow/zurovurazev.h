@@ -334,9 +334,11 @@ private:
     void settingsRead();
     void warnConfigFailure();
     void warnCorruptedConfig();
-    // The device took a factory reset and restarts, at an address of its
-    // own choice: the connection ends, and the next Connect finds it.
-    void deviceRestarting();
+    // The end of a factory reset, answered or not: the device restarts (or
+    // may), at an address of its own choice. The log and the status bar say
+    // `notice`, the connection ends without a box, and the next Connect finds
+    // the device.
+    void endAfterReset(const QString &notice);
     // The opened transport's first steps, and the broadcast ping of the
     // remote device discovery (zurovurazev_device.cpp).
     void usb_connected(bool nrst);

@@ -343,9 +343,9 @@ void ZuROVUrazev::msg_timeout()
         break;
     }
     case CS_ERASE_REBOOT:
-        // A device that restarts on the reset answers late, from another
-        // address, or not at all.
-        deviceRestarting();
+        // No answer: the device may have restarted on the reset before it
+        // could answer, or never have had the request.
+        endAfterReset(tr("The device did not confirm the reset; it may be restarting"));
         break;
     default:
         dropConnection();
@@ -354,12 +354,11 @@ void ZuROVUrazev::msg_timeout()
     }
 }
 
-void ZuROVUrazev::deviceRestarting()
+void ZuROVUrazev::endAfterReset(const QString &notice)
 {
-    const QString text = tr("The device has been reset and is restarting");
-    logInfo(text);
+    logInfo(notice);
     dropConnection();
-    ui->statusbar->showMessage(text, StatusNoticeMs);
+    ui->statusbar->showMessage(notice, StatusNoticeMs);
 }
 
 void ZuROVUrazev::usb_disconnected()

@@ -3371,6 +3371,10 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <translation>Устройство сброшено и перезапускается</translation>
     </message>
     <message>
+        <source>The device did not confirm the reset; it may be restarting</source>
+        <translation>Устройство не подтвердило сброс; возможно, оно перезапускается</translation>
+    </message>
+    <message>
         <source>Cannot send message - %1 data bytes, the data field takes at most %2</source>
         <translation>Невозможно отправить сообщение: %1 байт данных больше предела поля данных в %2 байт</translation>
     </message>
