@@ -423,6 +423,10 @@ private:
     // Shows the device's battery charge in the status label, in place of
     // the one shown before.
     void showBattery(int percent);
+    // Shows the address the window talks to in the status label and on the
+    // Information page, in place of the one shown before; `given` false
+    // when the device did not tell it.
+    void showAddress(quint16 address, bool given);
     // An upload that stops before writing: idle, controls by DevState.
     void endUpload(bool invalid);
     void wrongEditor(NextPkt &next);
@@ -491,8 +495,11 @@ private:
     QStatusLabel *messageStatus = nullptr;
     QStatusLabel *chatStatus = nullptr;
     QLabel *statusText = nullptr;
-    // The battery part of statusText's text as last shown.
+    // The battery and address parts of statusText's text, and the address
+    // line of device.info, as last shown.
     QString batteryShown;
+    QString addressShown;
+    QString addressInfoShown;
     QTimer msgTimer;
     QTimer pingTimer;
     Cfg_States state = CS_IDLE;

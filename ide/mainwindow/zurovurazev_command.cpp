@@ -179,6 +179,7 @@ bool ZuROVUrazev::replyFromDevice(quint16 source)
     if (device.localAddress == device.address)
         device.localAddress = source;
     device.address = source;
+    showAddress(source, true);
     return true;
 }
 

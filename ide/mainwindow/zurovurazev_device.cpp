@@ -221,6 +221,8 @@ void ZuROVUrazev::usb_connected(bool nrst)
     connect(messenger, &ZuHalAbstractMessenger::disconnected, this, &ZuROVUrazev::usb_disconnected,
             Qt::UniqueConnection);
     statusText->clear();
+    addressShown.clear();
+    addressInfoShown.clear();
     messenger->setPollTime(ConnectPollMs);
     startProgressBar(tr("Device info query"));
     device.info = tr("Connected to <b>%1</b><br><br>").arg(messenger->toString());

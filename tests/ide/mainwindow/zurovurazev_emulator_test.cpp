@@ -351,8 +351,8 @@ void ZuROVUrazevEmulatorTest::readRom(QByteArray *rom, quint16 *address)
 
 // The configuration block of the upload gives the emulator another
 // address, which it takes at once: the rest of the upload is answered from
-// there, the whole script is written, and the next connection shows the new
-// address.
+// there, the whole script is written, the window shows the new address at
+// once, and the next connection shows it too.
 void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
 {
     connectEmulator();
@@ -367,6 +367,17 @@ void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
     QVERIFY(addressEdit);
     addressEdit->setAddress(moved);
     m_window->ui->actionAutoStart->setChecked(false);
+    // The Information page is open during the upload.
+    m_window->pagesel_clicked(ZuROVUrazev::T_Config);
+    // Whether the status bar and the Information page show `address`.
+    const auto shown = [this](quint16 address) {
+        const QString text = ZUC_ADDRESS::toString(address);
+        return QList<bool>{
+            m_window->statusText->text().contains(QStringLiteral("Address: %1").arg(text)),
+            m_window->ui->deviceInfoBrowser->toPlainText().contains(QStringLiteral("Device address: %1").arg(text))};
+    };
+    const QList<bool> both{true, true};
+    QCOMPARE(shown(before), both);
     {
         ModalDriver modal;
         m_window->on_actionUpload_triggered();
@@ -378,6 +389,10 @@ void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
         QVERIFY(m_window->messenger);
         QVERIFY(modal.seen().isEmpty());
     }
+    // Still connected, the status bar and the Information page show the
+    // address the window now talks to, and no longer the old one.
+    QCOMPARE(shown(moved), both);
+    QCOMPARE(shown(before), (QList<bool>{false, false}));
 
     disconnect();
     connectEmulator();
