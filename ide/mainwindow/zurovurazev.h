@@ -500,6 +500,9 @@ private:
     QString batteryShown;
     QString addressShown;
     QString addressInfoShown;
+    // While the information time-out box is open, the MC replies of this
+    // link are late answers to the chain: they are not heard.
+    QPointer<ZuHalAbstractMessenger> m_timedOutLink;
     QTimer msgTimer;
     QTimer pingTimer;
     Cfg_States state = CS_IDLE;

@@ -336,12 +336,15 @@ void ZuROVUrazev::msg_timeout()
             device.state = DS_Messaging;
         }
         const QPointer<ZuROVUrazev> self(this);
+        m_timedOutLink = messenger;
         pageWarning(this, tr("Communication Failure"),
                     tr("MC did not provide all the required information.\nFurther communication may misbehave"));
+        if (!self)
+            return;
+        m_timedOutLink = nullptr;
         // The controls after the box: a device of an unknown kind has its
         // own box.
-        if (self)
-            setupControls();
+        setupControls();
         break;
     }
     case CS_ERASE_REBOOT:
