@@ -12,6 +12,7 @@
 
 #include "zurovurazev.h"
 
+#include "caught_warnings.h"
 #include "emulator_entry.h"
 #include "emulator_link.h"
 #include "free_port.h"
@@ -411,8 +412,9 @@ void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
 
 // The emulator takes a new address on a factory reset and never restarts:
 // the window says that the device restarts and ends the connection, with no
-// time-out box; Connect then reaches the controller at its new address.
-// Closing the window afterwards ends the emulator without an error line.
+// time-out box, and nothing is read from the socket it closed on the reply;
+// Connect then reaches the controller at its new address. Closing the window
+// afterwards ends the emulator without an error line.
 void ZuROVUrazevEmulatorTest::factoryResetThenConnect()
 {
     connectEmulator();
@@ -420,8 +422,10 @@ void ZuROVUrazevEmulatorTest::factoryResetThenConnect()
     {
         ModalDriver modal;
         modal.press(QMessageBox::Yes);
+        const CaughtWarnings warnings;
         m_window->on_actionReset_Device_triggered();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->messenger, RefreshMs);
+        QCOMPARE(warnings.texts().filter(QStringLiteral("device not open")), QStringList());
         QVERIFY(logText().contains(QStringLiteral("The device has been reset and is restarting")));
         QCOMPARE(modal.seen().size(), 1);
         QCOMPARE(modal.seen().first().title, QStringLiteral("Reset Device"));
