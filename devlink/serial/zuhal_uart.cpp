@@ -171,12 +171,14 @@ bool ZuHalUartMessenger::pollData(int msec)
 
 void ZuHalUartMessenger::readData()
 {
-    // A receiver of dataReady() may delete this transport.
+    // A receiver of dataReady() may delete this transport, or close it:
+    // nothing is read from a closed port.
     const QPointer<ZuHalUartMessenger> alive(this);
-    for (QByteArray bytes = m_port->readAll(); !bytes.isEmpty(); bytes = m_port->readAll()) {
-        m_slip->decode(bytes);
-        if (!alive)
+    while (alive && m_port->isOpen()) {
+        const QByteArray bytes = m_port->readAll();
+        if (bytes.isEmpty())
             return;
+        m_slip->decode(bytes);
     }
 }
 

@@ -92,12 +92,14 @@ bool ZuHalTCPMessenger::send(const ZuHalPacket &packet)
 
 void ZuHalTCPMessenger::readData()
 {
-    // A receiver of dataReady() may delete this transport.
+    // A receiver of dataReady() may delete this transport, or close it:
+    // nothing is read from a closed socket.
     const QPointer<ZuHalTCPMessenger> alive(this);
-    for (QByteArray bytes = m_socket->readAll(); !bytes.isEmpty(); bytes = m_socket->readAll()) {
-        m_slip->decode(bytes);
-        if (!alive)
+    while (alive && m_socket->isOpen()) {
+        const QByteArray bytes = m_socket->readAll();
+        if (bytes.isEmpty())
             return;
+        m_slip->decode(bytes);
     }
 }
 

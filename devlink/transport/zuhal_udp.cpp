@@ -84,9 +84,10 @@ bool ZuHalUDPMessenger::send(const ZuHalPacket &packet)
 
 void ZuHalUDPMessenger::readData()
 {
-    // A receiver of dataReady() may delete this transport.
+    // A receiver of dataReady() may delete this transport, or close it:
+    // nothing is read from a closed socket.
     const QPointer<ZuHalUDPMessenger> alive(this);
-    while (alive && m_socket->hasPendingDatagrams())
+    while (alive && isOpen() && m_socket->hasPendingDatagrams())
         receivePacket(m_socket->receiveDatagram().data());
 }
 

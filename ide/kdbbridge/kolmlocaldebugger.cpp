@@ -4,6 +4,7 @@
 #include "kdbprogram.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -101,18 +102,20 @@ QString KolmLocalDebugger::lastFailure() const
 
 bool KolmLocalDebugger::checkStart()
 {
+    // The running process keeps what it has reported.
     if (m_process->state() != QProcess::NotRunning) {
         emit error(tr("cannot start the emulator process - already running"));
         return false;
     }
-    if (!QFileInfo::exists(m_program)) {
-        emit error(tr("emulator executable is missing"));
-        return false;
-    }
+    // A new start: what an earlier one reported is no reason for this one.
     m_stdout.clear();
     m_stderr.clear();
     m_stopping = false;
     m_lastFailure.clear();
+    if (!QFileInfo::exists(m_program)) {
+        reportFailure(tr("emulator executable %1 is missing").arg(QDir::toNativeSeparators(m_program)));
+        return false;
+    }
     return true;
 }
 

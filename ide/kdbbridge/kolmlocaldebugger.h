@@ -30,12 +30,13 @@ public:
     // The process was asked to end: what it reports from then on is no
     // failure. Holds until the next start.
     bool stopping() const;
-    // The last failure the process reported since its start (a line of its
-    // standard error, or its end); empty when none.
+    // The last failure since the last start: a line of the process's
+    // standard error, its end, or a missing program; empty when none.
     QString lastFailure() const;
 
 public slots:
-    // Starts the emulator unless it runs or is missing; does not wait.
+    // Starts the emulator unless it runs or is missing (a failure that
+    // names the program); does not wait.
     void start();
     // Asks a running emulator to terminate; with wait, waits up to
     // StopWaitMs for its end. What the process reports from then on (its

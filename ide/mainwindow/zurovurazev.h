@@ -334,9 +334,11 @@ private:
     void settingsRead();
     void warnConfigFailure();
     void warnCorruptedConfig();
-    // The device took a factory reset and restarts, at an address of its
-    // own choice: the connection ends, and the next Connect finds it.
-    void deviceRestarting();
+    // The end of a factory reset, answered or not: the device restarts (or
+    // may), at an address of its own choice. The log and the status bar say
+    // `notice`, the connection ends without a box, and the next Connect finds
+    // the device.
+    void endAfterReset(const QString &notice);
     // The opened transport's first steps, and the broadcast ping of the
     // remote device discovery (zurovurazev_device.cpp).
     void usb_connected(bool nrst);
@@ -421,6 +423,10 @@ private:
     // Shows the device's battery charge in the status label, in place of
     // the one shown before.
     void showBattery(int percent);
+    // Shows the address the window talks to in the status label and on the
+    // Information page, in place of the one shown before; `given` false
+    // when the device did not tell it.
+    void showAddress(quint16 address, bool given);
     // An upload that stops before writing: idle, controls by DevState.
     void endUpload(bool invalid);
     void wrongEditor(NextPkt &next);
@@ -489,8 +495,14 @@ private:
     QStatusLabel *messageStatus = nullptr;
     QStatusLabel *chatStatus = nullptr;
     QLabel *statusText = nullptr;
-    // The battery part of statusText's text as last shown.
+    // The battery and address parts of statusText's text, and the address
+    // line of device.info, as last shown.
     QString batteryShown;
+    QString addressShown;
+    QString addressInfoShown;
+    // While the information time-out box is open, the MC replies of this
+    // link are late answers to the chain: they are not heard.
+    QPointer<ZuHalAbstractMessenger> m_timedOutLink;
     QTimer msgTimer;
     QTimer pingTimer;
     Cfg_States state = CS_IDLE;

@@ -134,7 +134,7 @@ void ZuROVUrazev::processMcuCfgCtrl(unsigned short sub, const unsigned char *, u
         // address: the connection ends here.
         sendCfgPacket(CmdMcuCfgCtrl, CfgCtrlReboot, QByteArray(), false);
         msgTimer.stop();
-        deviceRestarting();
+        endAfterReset(tr("The device has been reset and is restarting"));
         return;
     }
     if (sub != CfgCtrlErase) {

@@ -179,13 +179,15 @@ bool ZuROVUrazev::replyFromDevice(quint16 source)
     if (device.localAddress == device.address)
         device.localAddress = source;
     device.address = source;
+    showAddress(source, true);
     return true;
 }
 
 void ZuROVUrazev::processMcReply(const ZuHalPacket &packet)
 {
-    // Replies of a device other than the one addressed are ignored.
-    if (!replyFromDevice(packet.source()))
+    // The late replies behind the information time-out box are ignored, and
+    // so are those of a device other than the one addressed.
+    if ((m_timedOutLink && m_timedOutLink == messenger) || !replyFromDevice(packet.source()))
         return;
     const QByteArray payload = packet.data();
     if (payload.size() < McHead) {

@@ -221,6 +221,8 @@ void ZuROVUrazev::usb_connected(bool nrst)
     connect(messenger, &ZuHalAbstractMessenger::disconnected, this, &ZuROVUrazev::usb_disconnected,
             Qt::UniqueConnection);
     statusText->clear();
+    addressShown.clear();
+    addressInfoShown.clear();
     messenger->setPollTime(ConnectPollMs);
     startProgressBar(tr("Device info query"));
     device.info = tr("Connected to <b>%1</b><br><br>").arg(messenger->toString());
@@ -334,18 +336,21 @@ void ZuROVUrazev::msg_timeout()
             device.state = DS_Messaging;
         }
         const QPointer<ZuROVUrazev> self(this);
+        m_timedOutLink = messenger;
         pageWarning(this, tr("Communication Failure"),
                     tr("MC did not provide all the required information.\nFurther communication may misbehave"));
+        if (!self)
+            return;
+        m_timedOutLink = nullptr;
         // The controls after the box: a device of an unknown kind has its
         // own box.
-        if (self)
-            setupControls();
+        setupControls();
         break;
     }
     case CS_ERASE_REBOOT:
-        // A device that restarts on the reset answers late, from another
-        // address, or not at all.
-        deviceRestarting();
+        // No answer: the device may have restarted on the reset before it
+        // could answer, or never have had the request.
+        endAfterReset(tr("The device did not confirm the reset; it may be restarting"));
         break;
     default:
         dropConnection();
@@ -354,12 +359,11 @@ void ZuROVUrazev::msg_timeout()
     }
 }
 
-void ZuROVUrazev::deviceRestarting()
+void ZuROVUrazev::endAfterReset(const QString &notice)
 {
-    const QString text = tr("The device has been reset and is restarting");
-    logInfo(text);
+    logInfo(notice);
     dropConnection();
-    ui->statusbar->showMessage(text, StatusNoticeMs);
+    ui->statusbar->showMessage(notice, StatusNoticeMs);
 }
 
 void ZuROVUrazev::usb_disconnected()

@@ -93,6 +93,25 @@ QStringList capabilityItems(quint32 capabilities)
     return items;
 }
 
+// The Information page's line of the device address; `given` false when
+// the device did not tell it.
+QString addressInfo(quint16 address, bool given)
+{
+    return given ? ZuROVUrazev::tr("Device address: %1<br>").arg(ZUC_ADDRESS::toString(address))
+                 : ZuROVUrazev::tr("Device address: none");
+}
+
+// Puts `part` in `text` where `shown` stands, or at its end where that is not
+// there; `shown` is `part` from then on.
+void replaceShown(QString &text, QString &shown, const QString &part)
+{
+    if (!shown.isEmpty() && text.contains(shown))
+        text.replace(shown, part);
+    else
+        text += part;
+    shown = part;
+}
+
 QString transportName(const ZuHalAbstractMessenger *messenger)
 {
     switch (messenger ? messenger->type() : ZuHalAbstractMessenger::ZU_HAL_OTHER) {
@@ -207,14 +226,22 @@ void ZuROVUrazev::processMcuInfo(unsigned short source, unsigned short sub, cons
 void ZuROVUrazev::showBattery(int percent)
 {
     // A new charge replaces the one shown.
-    const QString shown = QLatin1Char(' ') + tr("Battery") + tr(": %1%").arg(percent);
     QString text = statusText->text();
-    if (!batteryShown.isEmpty() && text.contains(batteryShown))
-        text.replace(batteryShown, shown);
-    else
-        text += shown;
-    batteryShown = shown;
+    replaceShown(text, batteryShown, QLatin1Char(' ') + tr("Battery") + tr(": %1%").arg(percent));
     statusText->setText(text);
+}
+
+void ZuROVUrazev::showAddress(quint16 address, bool given)
+{
+    replaceShown(device.info, addressInfoShown, addressInfo(address, given));
+    QString text = statusText->text();
+    replaceShown(text, addressShown,
+                 QLatin1Char(' ') + tr("Address") + QStringLiteral(": ")
+                     + (given ? ZUC_ADDRESS::toString(address) : QStringLiteral("?")));
+    statusText->setText(text);
+    // The Information page, when open, shows it at once.
+    if (messenger && ui->stackedWidget->currentIndex() == T_Config)
+        ui->deviceInfoBrowser->setHtml(device.info);
 }
 
 void ZuROVUrazev::infoAddress(unsigned short source, const unsigned char *data, unsigned len, NextPkt &next)
@@ -224,13 +251,11 @@ void ZuROVUrazev::infoAddress(unsigned short source, const unsigned char *data, 
     device.capabilities = 0;
     const bool given = len == 2;
     const quint16 address = given ? qFromLittleEndian<quint16>(data) : source;
-    if (given) {
-        device.info += tr("Device address: %1<br>").arg(ZUC_ADDRESS::toString(address));
-    } else {
-        device.info += tr("Device address: none");
+    if (!given)
         logError(tr("Device did not provide an address - guessing from the protocol"));
-    }
     if (state == CS_GET_RELAY) {
+        // The relay's own address.
+        device.info += addressInfo(address, given);
         if (given) {
             device.localAddress = address;
         } else {
@@ -244,8 +269,7 @@ void ZuROVUrazev::infoAddress(unsigned short source, const unsigned char *data, 
         device.address = address;
         if (given && !relayConnect)
             device.localAddress = address;
-        statusText->setText(statusText->text() + QLatin1Char(' ') + tr("Address") + QStringLiteral(": ")
-                            + (given ? ZUC_ADDRESS::toString(address) : QStringLiteral("?")));
+        showAddress(address, given);
         state = CS_GET_INFO;
     }
     setNext(next, CmdMcuInfo, InfoCapabilities);

@@ -304,8 +304,8 @@ Aboriting update</source>
         <translation>невозможно запустить процесс эмулятора: он уже запущен</translation>
     </message>
     <message>
-        <source>emulator executable is missing</source>
-        <translation>не найден исполняемый файл эмулятора</translation>
+        <source>emulator executable %1 is missing</source>
+        <translation>не найден исполняемый файл эмулятора %1</translation>
     </message>
     <message>
         <source>emulator process failed to start</source>
@@ -3369,6 +3369,10 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
     <message>
         <source>The device has been reset and is restarting</source>
         <translation>Устройство сброшено и перезапускается</translation>
+    </message>
+    <message>
+        <source>The device did not confirm the reset; it may be restarting</source>
+        <translation>Устройство не подтвердило сброс; возможно, оно перезапускается</translation>
     </message>
     <message>
         <source>Cannot send message - %1 data bytes, the data field takes at most %2</source>

@@ -1,6 +1,7 @@
 // The ready-made highlighters for C++, GLSL, Python, Lua and JSON text, and
 // the sizes of their word lists.
 
+#include "caught_warnings.h"
 #include "highlight_probe.h"
 #include "qcxxhighlighter.h"
 #include "qglslhighlighter.h"
@@ -37,18 +38,6 @@ const QMap<QString, Factory>& highlighters()
     return all;
 }
 
-// Warnings Qt prints while a test runs, such as a match on an expression
-// that does not compile.
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg)
-        warnings << message;
-    previousHandler(type, context, message);
-}
-
 } // namespace
 
 class OtherHighlightersTest : public QObject
@@ -56,8 +45,6 @@ class OtherHighlightersTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void colours_data();
     void colours();
     void everyExpressionCompiles_data();
@@ -65,16 +52,6 @@ private slots:
     void wordListSizes_data();
     void wordListSizes();
 };
-
-void OtherHighlightersTest::initTestCase()
-{
-    previousHandler = qInstallMessageHandler(recordWarnings);
-}
-
-void OtherHighlightersTest::cleanupTestCase()
-{
-    qInstallMessageHandler(previousHandler);
-}
 
 void OtherHighlightersTest::colours_data()
 {
@@ -172,10 +149,11 @@ void OtherHighlightersTest::everyExpressionCompiles()
     StyleProbe probe;
     highlighter->setSyntaxStyle(probe.scheme());
     QTextDocument document;
-    warnings.clear();
+    // Such as a match on an expression that does not compile.
+    const CaughtWarnings warnings;
     highlightLines(*highlighter, document,
                    {"#include <a> require 'b' x = f(1) + \"s\" -- c // d # e", "/* ''' [[ --[["});
-    QCOMPARE(warnings, QStringList());
+    QCOMPARE(warnings.texts(), QStringList());
 }
 
 void OtherHighlightersTest::wordListSizes_data()

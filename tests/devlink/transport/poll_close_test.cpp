@@ -1,9 +1,13 @@
 // A running pollData() ends when its transport is closed or deleted, by
 // whatever runs inside the wait (the owner's Disconnect action, its "device
-// stops answering" timer), on every transport.
+// stops answering" timer), on every transport; a transport its owner closes
+// on a received packet reads nothing more from its device.
+#include "caught_warnings.h"
 #include "memory_hid_proxy.h"
 #include "pty_pair.h"
+#include "slip.h"
 #include "temp_settings.h"
+#include "test_packets.h"
 #include "zuhal_hid.h"
 #include "zuhal_tcp.h"
 #include "zuhal_uart.h"
@@ -12,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -25,10 +31,15 @@ private slots:
     void cleanup();
     void closeEndsPoll_data();
     void closeEndsPoll();
+    void closeOnDataReadsNoMore_data();
+    void closeOnDataReadsNoMore();
 
 private:
     // A transport of that kind, open on a device the test plays.
     ZuHalAbstractMessenger *openTransport(const QString &kind);
+    // The device behind an open transport of that kind sends `packets`, all
+    // at once.
+    void deviceSends(const QString &kind, ZuHalAbstractMessenger *transport, const QList<ZuHalPacket> &packets);
 
     std::unique_ptr<TempSettings> m_settings;
     std::unique_ptr<ListedPty> m_pty;
@@ -119,6 +130,60 @@ void PollCloseTest::closeEndsPoll()
         QVERIFY(!transport->isOpen());
         delete transport.data();
     }
+}
+
+void PollCloseTest::deviceSends(const QString &kind, ZuHalAbstractMessenger *transport,
+                                const QList<ZuHalPacket> &packets)
+{
+    SlipBuffer slip;
+    slip.setCrc8(true);
+    QByteArray stream;
+    for (const ZuHalPacket &packet : packets) {
+        const QByteArray bytes = packet.serialize();
+        if (kind == "HID")
+            transport->findChild<MemoryHidProxy *>()->inputReports.append(QByteArray("\x01", 1) + char(bytes.size())
+                                                                          + bytes);
+        else if (kind == "UDP")
+            QUdpSocket().writeDatagram(bytes, QHostAddress::LocalHost,
+                                       transport->findChild<QUdpSocket *>()->localPort());
+        else
+            stream += slip.encode(bytes);
+    }
+    if (kind == "serial") {
+        QVERIFY(m_pty->write(stream));
+    } else if (kind == "TCP") {
+        QTcpSocket *peer = m_server->nextPendingConnection();
+        QVERIFY(peer);
+        peer->write(stream);
+        QVERIFY(peer->waitForBytesWritten(5000));
+    }
+}
+
+void PollCloseTest::closeOnDataReadsNoMore_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"HID", "serial", "TCP", "UDP"})
+        QTest::newRow(kind) << kind;
+}
+
+// The owner ends the link on the first reply (a factory reset does): the
+// transport reads nothing from its closed device, which Qt would tell of
+// with a warning ("device not open", "not in BoundState").
+void PollCloseTest::closeOnDataReadsNoMore()
+{
+    QFETCH(QString, kind);
+    std::unique_ptr<ZuHalAbstractMessenger> transport(openTransport(kind));
+    QVERIFY(transport->isOpen());
+    ZuHalAbstractMessenger *link = transport.get();
+    connect(link, &ZuHalAbstractMessenger::dataReady, this, [link] { link->close(); });
+    const CaughtWarnings warnings;
+    deviceSends(kind, link, {makePacket(0xFFFF, 0x0042, 2, 1, "reset"), makePacket(0xFFFF, 0x0042, 2, 1, "more")});
+    QTRY_VERIFY(link->queue() > 0);
+    QVERIFY(!link->isOpen());
+    // Whatever the device sent after the reply has had its time to come.
+    QTest::qWait(50);
+    QCOMPARE(warnings.texts(), QStringList());
+    QCOMPARE(link->pop().data(), QByteArray("reset"));
 }
 
 QTEST_GUILESS_MAIN(PollCloseTest)

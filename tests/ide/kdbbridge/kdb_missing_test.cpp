@@ -1,6 +1,7 @@
 // The bridges in a folder without halvane-kdb: the disassembler warns and
 // fails, the emulator reports the missing program and starts nothing.
 
+#include "kdbprogram.h"
 #include "kolmdisassembler.h"
 #include "kolmlocaldebugger.h"
 #include "modal_driver.h"
@@ -43,7 +44,9 @@ void KdbMissingTest::emulatorRefuses()
     QSignalSpy error(&debugger, &KolmLocalDebugger::error);
     QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
     debugger.start();
-    QCOMPARE(spyTexts(error), QStringList{"emulator executable is missing"});
+    const QString failure = QStringLiteral("emulator executable %1 is missing").arg(kdbProgramPath());
+    QCOMPARE(spyTexts(error), QStringList{failure});
+    QCOMPARE(debugger.lastFailure(), failure);
     QCOMPARE(debugger.process()->state(), QProcess::NotRunning);
     QTest::qWait(50);
     QCOMPARE(finished.count(), 0);

@@ -77,7 +77,8 @@ private slots:
     void oneWayCommands();
     void factoryReset_data();
     void factoryReset();
-    void factoryResetUnanswered();
+    void factoryResetEnds_data();
+    void factoryResetEnds();
     void timeSync();
     void timeSyncBusy();
     void firmwareUpdateRefused_data();
@@ -753,22 +754,47 @@ void ZuROVUrazevActionsTest::factoryReset()
         QCOMPARE(modal.seen().last().title, QStringLiteral("Write to the Device"));
 }
 
-// A device that restarts on the reset at once answers it late, from its
-// new address, or not at all: the reply time-out is its restart, told
-// without a time-out box, and the connection ends for the next Connect.
-void ZuROVUrazevActionsTest::factoryResetUnanswered()
+void ZuROVUrazevActionsTest::factoryResetEnds_data()
 {
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QList<QByteArray>>("requests");
+    const QByteArray reset = FakeMessenger::mcPayload(0x06, 0);
+    QTest::newRow("answered") << true << QStringLiteral("The device has been reset and is restarting")
+                              << QList<QByteArray>{reset, FakeMessenger::mcPayload(0x06, 2)};
+    QTest::newRow("unanswered") << false
+                                << QStringLiteral("The device did not confirm the reset; it may be restarting")
+                                << QList<QByteArray>{reset};
+}
+
+// The reset ends the connection without a time-out box, for the next
+// Connect: a device that answered it is restarting (the window sends the
+// reboot); one that never answered may have missed the request, which the
+// window says instead of a reset it cannot know of.
+void ZuROVUrazevActionsTest::factoryResetEnds()
+{
+    QFETCH(bool, answered);
+    QFETCH(QString, notice);
+    QFETCH(QList<QByteArray>, requests);
     QPointer<FakeMessenger> fake = attach();
     ModalDriver modal;
     modal.press(QMessageBox::Yes);
     m_window->on_actionReset_Device_triggered();
     QVERIFY(m_window->msgTimer.isActive());
-    // The reply timer ends.
-    m_window->msgTimer.stop();
-    m_window->msg_timeout();
+    if (answered) {
+        fake->inject(FakeMessenger::mcReply(0x06, 0, QByteArray(), 0x0042, 0x0042));
+    } else {
+        // The reply timer ends.
+        m_window->msgTimer.stop();
+        m_window->msg_timeout();
+    }
+    QVERIFY(fake);
+    QCOMPARE(sent(fake), requests);
     QVERIFY(!m_window->messenger);
+    QVERIFY(!m_window->msgTimer.isActive());
     QCOMPARE(int(m_window->state), int(W::CS_IDLE));
-    QVERIFY(logText().contains(QStringLiteral("The device has been reset and is restarting")));
+    QVERIFY(logText().contains(notice));
+    QCOMPARE(m_window->statusBar()->currentMessage(), notice);
     QCOMPARE(modal.seen().size(), 1);
     QTRY_VERIFY(!fake);
 }

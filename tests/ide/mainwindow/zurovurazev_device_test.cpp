@@ -48,6 +48,8 @@ private slots:
     void lostLinkDropsTransport();
     void replyTimeout_data();
     void replyTimeout();
+    void informationBoxOwnerGoes_data();
+    void informationBoxOwnerGoes();
     void disconnectMidChainShowsNoBox();
     void gpioMapping_data();
     void gpioMapping();
@@ -484,19 +486,21 @@ void ZuROVUrazevDeviceTest::replyTimeout_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("staysConnected");
-    // The answer to the request that timed out, arriving while the box is
-    // open.
-    QTest::addColumn<ZuHalPacket>("late");
+    // The request that times out, and the data of its answer, which comes
+    // late, while the box is open.
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("sub");
+    QTest::addColumn<QByteArray>("lateData");
     QTest::newRow("address") << int(ZuROVUrazev::CS_GET_ADDR) << QStringLiteral("Communication Failure")
                              << QStringLiteral("MC did not respond to an address request.\nAborting connection...")
-                             << false << FakeMessenger::mcReply(0x01, 0, QByteArray("\x42\x00", 2), 0x0042);
+                             << false << 0x01 << 0 << QByteArray("\x42\x00", 2);
+    // The third request of the connection chain, the device's UUID.
     QTest::newRow("information") << int(ZuROVUrazev::CS_GET_INFO) << QStringLiteral("Communication Failure")
                                  << QStringLiteral("MC did not provide all the required information.\n"
                                                    "Further communication may misbehave")
-                                 << true << ZuHalPacket();
+                                 << true << 0x01 << 6 << QByteArray("AB01");
     QTest::newRow("upload") << int(ZuROVUrazev::CS_WRITE_ASM_BIN) << QStringLiteral("Communication Error")
-                            << QStringLiteral("MC is not responding") << false
-                            << FakeMessenger::mcReply(0x22, 0, QByteArray(4, '\0'), 0x0042);
+                            << QStringLiteral("MC is not responding") << false << 0x22 << 0 << QByteArray(4, '\0');
 }
 
 void ZuROVUrazevDeviceTest::replyTimeout()
@@ -505,7 +509,9 @@ void ZuROVUrazevDeviceTest::replyTimeout()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(bool, staysConnected);
-    QFETCH(ZuHalPacket, late);
+    QFETCH(int, command);
+    QFETCH(int, sub);
+    QFETCH(QByteArray, lateData);
     QPointer<FakeMessenger> fake = attach();
     fake->setPollTime(100);
     m_window->state = ZuROVUrazev::Cfg_States(state);
@@ -513,20 +519,26 @@ void ZuROVUrazevDeviceTest::replyTimeout()
     // would add their unknown-device box.
     m_window->device.kind = ZuROVUrazev::D_PLC;
     m_window->msgTimer.setInterval(50);
-    QVERIFY(m_window->sendCfgPacket(1, 0, QByteArray(), false));
+    QVERIFY(m_window->sendCfgPacket(quint8(command), quint16(sub), QByteArray(), false));
     // The time-out has ended the exchange before its box opened: a late
-    // answer changes nothing behind the box.
+    // answer changes nothing behind the box. It comes over the link where
+    // the link stays; where the link has gone, the window no longer hears
+    // the transport, which is still there while the box is open.
     int stateInBox = -1;
+    int stateAfterLate = -1;
     bool linkInBox = false;
+    bool transportInBox = false;
     QString logAtBox;
     QString logAfterLate;
     ModalDriver modal;
     modal.then([&](QWidget *window) {
         stateInBox = int(m_window->state);
         linkInBox = m_window->messenger != nullptr;
+        transportInBox = fake;
         logAtBox = logText();
-        if (fake && !staysConnected)
-            fake->inject(late);
+        if (fake)
+            fake->inject(FakeMessenger::mcReply(quint8(command), quint16(sub), lateData, 0x0042, 0x0042));
+        stateAfterLate = int(m_window->state);
         logAfterLate = logText();
         if (auto *box = qobject_cast<QMessageBox *>(window))
             box->button(QMessageBox::Ok)->click();
@@ -536,6 +548,8 @@ void ZuROVUrazevDeviceTest::replyTimeout()
     QCOMPARE(modal.seen().first().text, text);
     QCOMPARE(stateInBox, int(ZuROVUrazev::CS_IDLE));
     QCOMPARE(linkInBox, staysConnected);
+    QVERIFY(transportInBox);
+    QCOMPARE(stateAfterLate, int(ZuROVUrazev::CS_IDLE));
     QCOMPARE(logAfterLate, logAtBox);
     if (staysConnected) {
         QTest::qWait(100);
@@ -550,6 +564,61 @@ void ZuROVUrazevDeviceTest::replyTimeout()
         QCOMPARE(m_window->connectionStatus->toolTip(), QStringLiteral("Not connected"));
     }
     QCOMPARE(modal.seen().size(), 1);
+}
+
+void ZuROVUrazevDeviceTest::informationBoxOwnerGoes_data()
+{
+    QTest::addColumn<QString>("inside");
+    QTest::newRow("window closed") << "close";
+    QTest::newRow("window deleted") << "delete";
+    QTest::newRow("link lost") << "lose";
+}
+
+// Inside the information time-out box the window is closed or deleted, or
+// its link goes; a late reply then still changes nothing, and the end of the
+// box touches nothing that has gone.
+void ZuROVUrazevDeviceTest::informationBoxOwnerGoes()
+{
+    QFETCH(QString, inside);
+    QPointer<FakeMessenger> fake = attach();
+    const QPointer<ZuROVUrazev> window = m_window;
+    m_window->state = ZuROVUrazev::CS_GET_INFO;
+    m_window->device.kind = ZuROVUrazev::D_PLC;
+    m_window->msgTimer.setInterval(50);
+    QVERIFY(m_window->sendCfgPacket(1, 6, QByteArray(), false));
+    QString logBeforeLate;
+    QString logAfterLate;
+    ModalDriver modal;
+    modal.then([&](QWidget *w) {
+        const QPointer<QWidget> box = w;
+        if (inside == QLatin1String("delete")) {
+            delete m_window;
+            m_window = nullptr;
+        } else if (inside == QLatin1String("close")) {
+            QVERIFY(m_window->close());
+        } else {
+            fake->close();
+        }
+        // A lost link is announced from the event loop.
+        QTest::qWait(20);
+        if (window)
+            logBeforeLate = logText();
+        if (fake)
+            fake->inject(FakeMessenger::mcReply(0x01, 6, QByteArray("AB01"), 0x0042, 0x0042));
+        if (window)
+            logAfterLate = logText();
+        if (auto *message = qobject_cast<QMessageBox *>(box.data()))
+            message->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(modal.waitSeen(1, 10000));
+    QTRY_VERIFY(fake.isNull());
+    QCOMPARE(logAfterLate, logBeforeLate);
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(window.isNull(), inside == QLatin1String("delete"));
+    if (window) {
+        QVERIFY(!window->messenger);
+        QCOMPARE(int(window->state), int(ZuROVUrazev::CS_IDLE));
+    }
 }
 
 void ZuROVUrazevDeviceTest::disconnectMidChainShowsNoBox()

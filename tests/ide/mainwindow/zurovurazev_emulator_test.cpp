@@ -12,6 +12,7 @@
 
 #include "zurovurazev.h"
 
+#include "caught_warnings.h"
 #include "emulator_entry.h"
 #include "emulator_link.h"
 #include "free_port.h"
@@ -351,8 +352,8 @@ void ZuROVUrazevEmulatorTest::readRom(QByteArray *rom, quint16 *address)
 
 // The configuration block of the upload gives the emulator another
 // address, which it takes at once: the rest of the upload is answered from
-// there, the whole script is written, and the next connection shows the new
-// address.
+// there, the whole script is written, the window shows the new address at
+// once, and the next connection shows it too.
 void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
 {
     connectEmulator();
@@ -367,6 +368,17 @@ void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
     QVERIFY(addressEdit);
     addressEdit->setAddress(moved);
     m_window->ui->actionAutoStart->setChecked(false);
+    // The Information page is open during the upload.
+    m_window->pagesel_clicked(ZuROVUrazev::T_Config);
+    // Whether the status bar and the Information page show `address`.
+    const auto shown = [this](quint16 address) {
+        const QString text = ZUC_ADDRESS::toString(address);
+        return QList<bool>{
+            m_window->statusText->text().contains(QStringLiteral("Address: %1").arg(text)),
+            m_window->ui->deviceInfoBrowser->toPlainText().contains(QStringLiteral("Device address: %1").arg(text))};
+    };
+    const QList<bool> both{true, true};
+    QCOMPARE(shown(before), both);
     {
         ModalDriver modal;
         m_window->on_actionUpload_triggered();
@@ -378,6 +390,10 @@ void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
         QVERIFY(m_window->messenger);
         QVERIFY(modal.seen().isEmpty());
     }
+    // Still connected, the status bar and the Information page show the
+    // address the window now talks to, and no longer the old one.
+    QCOMPARE(shown(moved), both);
+    QCOMPARE(shown(before), (QList<bool>{false, false}));
 
     disconnect();
     connectEmulator();
@@ -396,8 +412,9 @@ void ZuROVUrazevEmulatorTest::uploadWithNewAddress()
 
 // The emulator takes a new address on a factory reset and never restarts:
 // the window says that the device restarts and ends the connection, with no
-// time-out box; Connect then reaches the controller at its new address.
-// Closing the window afterwards ends the emulator without an error line.
+// time-out box, and nothing is read from the socket it closed on the reply;
+// Connect then reaches the controller at its new address. Closing the window
+// afterwards ends the emulator without an error line.
 void ZuROVUrazevEmulatorTest::factoryResetThenConnect()
 {
     connectEmulator();
@@ -405,8 +422,10 @@ void ZuROVUrazevEmulatorTest::factoryResetThenConnect()
     {
         ModalDriver modal;
         modal.press(QMessageBox::Yes);
+        const CaughtWarnings warnings;
         m_window->on_actionReset_Device_triggered();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->messenger, RefreshMs);
+        QCOMPARE(warnings.texts().filter(QStringLiteral("device not open")), QStringList());
         QVERIFY(logText().contains(QStringLiteral("The device has been reset and is restarting")));
         QCOMPARE(modal.seen().size(), 1);
         QCOMPARE(modal.seen().first().title, QStringLiteral("Reset Device"));
