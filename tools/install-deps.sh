@@ -32,6 +32,7 @@ packages=(
   fonts-material-design-icons-iconfont
   fonts-dejavu-core
   lua5.4
+  xvfb
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
