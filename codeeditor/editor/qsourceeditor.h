@@ -100,11 +100,6 @@ protected:
 
     // The indentation of the cursor's line in character columns.
     int getIndentationSpaces();
-    // The text with one indentation unit added at the start of every line.
-    QString increaseIndent(const QString& text) const;
-    // The text with one indentation unit removed from every line that starts
-    // with one.
-    QString decreaseIndent(const QString& text) const;
     // The run of letters, digits and "." before the cursor.
     QString wordUnderCursor() const;
     // Whether the completer takes the key before the editor sees it.

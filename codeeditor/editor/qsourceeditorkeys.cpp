@@ -12,8 +12,6 @@
 
 namespace {
 
-const QChar lineSeparator(QChar::ParagraphSeparator);
-
 // Letters, digits and the full stop of member paths.
 bool isWordCharacter(QChar character)
 {
@@ -151,11 +149,33 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
         insertPlainText(m_tabReplace ? m_tabReplacement : QStringLiteral("\t"));
         return true;
     }
+    // Each selected line gets or loses its unit where it starts, the first
+    // one where the selection starts; the line breaks stay as they are, so
+    // that each line keeps its own line end.
+    const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
+    const int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    const QTextBlock last = document()->findBlock(end);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->findBlock(start);; block = block.next()) {
+        const int lineStart = qMax(start, block.position());
+        QTextCursor line(document());
+        line.setPosition(lineStart);
+        if (indent) {
+            line.insertText(unit);
+            end += unit.size();
+        } else if (block.text().mid(lineStart - block.position(), unit.size()) == unit) {
+            line.setPosition(lineStart + unit.size(), QTextCursor::KeepAnchor);
+            line.removeSelectedText();
+            end -= unit.size();
+        }
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
     // The new text stays selected, with the cursor at its start.
-    const QString text = indent ? increaseIndent(cursor.selectedText())
-                                : decreaseIndent(cursor.selectedText());
-    cursor.insertText(text);
-    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, text.size());
+    cursor.setPosition(end);
+    cursor.setPosition(start, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     return true;
 }
@@ -189,26 +209,6 @@ int QSourceEditor::getIndentationSpaces()
             break;
     }
     return columns;
-}
-
-QString QSourceEditor::increaseIndent(const QString& text) const
-{
-    const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
-    QStringList lines = text.split(lineSeparator);
-    for (QString& line : lines)
-        line.prepend(unit);
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString QSourceEditor::decreaseIndent(const QString& text) const
-{
-    const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
-    QStringList lines = text.split(lineSeparator);
-    for (QString& line : lines) {
-        if (line.startsWith(unit))
-            line.remove(0, unit.size());
-    }
-    return lines.join(QLatin1Char('\n'));
 }
 
 void QSourceEditor::setCompleter(QCompleter* completer)

@@ -4,6 +4,7 @@
 
 #include "zurovurazev.h"
 
+#include "action_keys.h"
 #include "app_settings.h"
 #include "emulator_probe.h"
 #include "hidproxy.h"
@@ -174,6 +175,7 @@ ZuROVUrazev::ZuROVUrazev(QWidget *parent)
     connect(&pingTimer, &QTimer::timeout, this, &ZuROVUrazev::ping_timeout);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     ui->actionExit->setShortcut(QKeySequence::Quit);
+    keepActionKeys(this);
     ui->logBrowser->hide();
     loadReference();
     buildRecentMenu();

@@ -69,6 +69,7 @@ class ZuROVUrazev : public QMainWindow {
     friend class ZuROVUrazevChainTest;
     friend class ZuROVUrazevJourneyTest;
     friend class ZuROVUrazevActionsTest;
+    friend class ZuROVUrazevKeysTest;
     friend class FirmwareHandOffDriver;
     friend class ZuROVUrazevMsgTest;
     friend class ZuROVUrazevChatTest;

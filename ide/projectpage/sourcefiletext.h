@@ -7,13 +7,16 @@ class QTextDocument;
 class QTextEdit;
 
 // A source file's bytes in an editor and back. The editor's document holds
-// the text the user sees; what it cannot hold is kept here and in its
-// blocks: a byte-order mark at the start, the file's line end, and the
-// line ends of single lines that differ from it (a paragraph separator, a
-// carriage return alone), which the document turns into plain line
-// breaks. text() gives the file's text back with every character the user
-// did not edit as it was; a line break the user typed takes the line end
-// of the file, or of the line it was typed in.
+// the text the user sees; what it cannot hold is kept here and in it: a
+// byte-order mark at the start, the file's line end, and the line ends that
+// differ from it (a paragraph separator, a carriage return alone), which
+// the document turns into plain line breaks. Such a line end is kept on the
+// line break itself, in its character format, so it goes with that break:
+// joining two lines removes the first one's break and the joined line ends
+// as the second did, undo brings a break back with its end, and every line
+// the user did not break or join keeps its end. A line break the user types
+// or pastes is the file's line end. text() gives the file's text back with
+// every character the user did not edit as it was.
 class SourceFileText
 {
 public:

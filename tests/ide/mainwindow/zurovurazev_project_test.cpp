@@ -13,7 +13,6 @@
 #include "window_session.h"
 
 #include <QMenu>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,8 +43,6 @@ private slots:
     void cancelledCloseKeepsDebuggerProject();
     void saveShowsStatus();
     void buildShowsLog();
-    void editorShortcutsReachWindowActions_data();
-    void editorShortcutsReachWindowActions();
     void uploadFollowsBuildDeviceAndMode_data();
     void uploadFollowsBuildDeviceAndMode();
     void waitCompiled_data();
@@ -283,41 +280,6 @@ void ZuROVUrazevProjectTest::buildShowsLog()
     // No device is connected: Upload stays off after a good build.
     QVERIFY(!ui(w)->actionUpload->isEnabled());
     QVERIFY(QFileInfo::exists(folder.path("out/demo.kcs")));
-}
-
-void ZuROVUrazevProjectTest::editorShortcutsReachWindowActions_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("action");
-    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << "actionNew_Script";
-    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << "actionOpen_Script";
-    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "actionSave_Script";
-    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << "actionBuild";
-    QTest::newRow("Ctrl+G") << int(Qt::Key_G) << "actionGPIO_Helper";
-}
-
-// The project shortcuts typed in the editor run the window's actions once.
-void ZuROVUrazevProjectTest::editorShortcutsReachWindowActions()
-{
-    QFETCH(int, key);
-    QFETCH(QString, action);
-    ProjectFolder folder;
-    ZuROVUrazev *w = windowWithProject(folder);
-    ui(w)->projectPage->project()->setDefines({QStringLiteral("A=1")});
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->activateWindow();
-    QWidget *editor = ui(w)->projectPage->findChild<QWidget *>(QStringLiteral("codeEditor"));
-    QVERIFY(editor);
-    editor->setFocus();
-    QTRY_VERIFY(editor->hasFocus());
-    auto *target = w->findChild<QAction *>(action);
-    QVERIFY(target);
-    QSignalSpy triggered(target, &QAction::triggered);
-    ModalDriver modal;
-    modal.cancel();
-    QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
-    QCOMPARE(triggered.count(), 1);
 }
 
 void ZuROVUrazevProjectTest::uploadFollowsBuildDeviceAndMode_data()

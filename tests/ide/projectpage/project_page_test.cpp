@@ -33,6 +33,16 @@ QByteArray package()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The edits of savingKeepsUntouchedBytes, at a place in the text.
+enum Edit {
+    TypeAtEnd,     // "x", Return, "// z" at the end
+    DeleteAt,      // Delete
+    BackspaceAt,   // Backspace
+    JoinUndoRedo,  // Delete, undone and done again
+    IndentAndBack, // Tab, then Shift+Tab, over the whole text
+    EnterAt,       // Return, "x"
+};
+
 // Whether the completer's model offers a word at its top level.
 bool offers(QCompleter* completer, const QString& word)
 {
@@ -351,6 +361,8 @@ void ProjectPageTest::savingKeepsUntouchedBytes_data()
 {
     QTest::addColumn<QByteArray>("original");
     QTest::addColumn<bool>("clean");
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("at");
     QTest::addColumn<QByteArray>("saved");
     // Typed at the end: "x", Return, "// z".
     auto typed = [](const QByteArray& original, const QByteArray& lineEnd) {
@@ -367,40 +379,96 @@ void ProjectPageTest::savingKeepsUntouchedBytes_data()
     const QByteArray carriageReturns = "var a;\rvar b;\r";
     const QByteArray noEndAtTheEnd = "var a;\r\nvar b;";
     const QByteArray secondMark = "\xef\xbb\xbf\xef\xbb\xbfvar a;\n";
-    QTest::newRow("no-break space") << noBreakSpace << false << typed(noBreakSpace, "\n");
-    QTest::newRow("line separator in a literal") << lineSeparator << false << typed(lineSeparator, "\n");
-    QTest::newRow("paragraph separator") << paragraphSeparator << false << typed(paragraphSeparator, "\n");
-    QTest::newRow("tabs") << tab << false << typed(tab, "\n");
-    QTest::newRow("CRLF ends") << crlf << false << typed(crlf, "\r\n");
-    QTest::newRow("byte-order mark") << mark << false << typed(mark, "\n");
-    QTest::newRow("byte-order mark, CRLF ends") << markCrlf << false << typed(markCrlf, "\r\n");
-    QTest::newRow("mixed ends, the first decides") << mixed << false << typed(mixed, "\r\n");
-    QTest::newRow("carriage returns alone") << carriageReturns << false << typed(carriageReturns, "\r");
-    QTest::newRow("no line end at the end") << noEndAtTheEnd << false << typed(noEndAtTheEnd, "\r\n");
-    QTest::newRow("a second mark is text") << secondMark << false << typed(secondMark, "\n");
+    QTest::newRow("no-break space") << noBreakSpace << false << int(TypeAtEnd) << -1 << typed(noBreakSpace, "\n");
+    QTest::newRow("line separator in a literal") << lineSeparator << false << int(TypeAtEnd) << -1 << typed(lineSeparator, "\n");
+    QTest::newRow("paragraph separator") << paragraphSeparator << false << int(TypeAtEnd) << -1 << typed(paragraphSeparator, "\n");
+    QTest::newRow("tabs") << tab << false << int(TypeAtEnd) << -1 << typed(tab, "\n");
+    QTest::newRow("CRLF ends") << crlf << false << int(TypeAtEnd) << -1 << typed(crlf, "\r\n");
+    QTest::newRow("byte-order mark") << mark << false << int(TypeAtEnd) << -1 << typed(mark, "\n");
+    QTest::newRow("byte-order mark, CRLF ends") << markCrlf << false << int(TypeAtEnd) << -1 << typed(markCrlf, "\r\n");
+    QTest::newRow("mixed ends, the first decides") << mixed << false << int(TypeAtEnd) << -1 << typed(mixed, "\r\n");
+    QTest::newRow("carriage returns alone") << carriageReturns << false << int(TypeAtEnd) << -1 << typed(carriageReturns, "\r");
+    QTest::newRow("no line end at the end") << noEndAtTheEnd << false << int(TypeAtEnd) << -1 << typed(noEndAtTheEnd, "\r\n");
+    QTest::newRow("a second mark is text") << secondMark << false << int(TypeAtEnd) << -1 << typed(secondMark, "\n");
     const QByteArray frameMarks = "var a;\xef\xb7\x90var b;\xef\xb7\x91var c;\r\n";
-    QTest::newRow("the text engine's frame marks") << frameMarks << false << typed(frameMarks, "\r\n");
+    QTest::newRow("the text engine's frame marks") << frameMarks << false << int(TypeAtEnd) << -1 << typed(frameMarks, "\r\n");
     QTest::newRow("clean: CRLF ends, inner spaces kept")
-        << QByteArray("var a; \t\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\xc2\xa0\r\n\tvar b;\r\n") << true
+        << QByteArray("var a; \t\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\xc2\xa0\r\n\tvar b;\r\n") << true << int(TypeAtEnd) << -1
         << QByteArray("var a;\r\nvar s = \"a\xc2\xa0" "b\xe2\x80\xa8 c\";\r\n\tvar b;\r\nx\r\n// z");
     QTest::newRow("clean: spaces before a line separator")
-        << QByteArray("var a;  \xe2\x80\xa8  var b; \xe2\x80\xa9var c;\n") << true
+        << QByteArray("var a;  \xe2\x80\xa8  var b; \xe2\x80\xa9var c;\n") << true << int(TypeAtEnd) << -1
         << QByteArray("var a;\xe2\x80\xa8  var b;\xe2\x80\xa9var c;\nx\n// z");
+    // Joining, indenting and breaking lines in a file whose lines end
+    // differently: a joined line ends as its second line did, the lines not
+    // joined or broken keep their ends, and a typed line break, which comes
+    // before the line end after the cursor, is the file's.
+    const QByteArray oneLoneCr = "a\r\nb\rc\r\n";
+    QTest::newRow("delete the first line end") << oneLoneCr << false << int(DeleteAt) << 1
+                                               << QByteArray("ab\rc\r\n");
+    QTest::newRow("delete the line end before a lone CR") << QByteArray("a\rb\r\nc\r\n") << false
+                                                          << int(DeleteAt) << 1 << QByteArray("ab\r\nc\r\n");
+    QTest::newRow("backspace at a line start") << oneLoneCr << false << int(BackspaceAt) << 2
+                                               << QByteArray("ab\rc\r\n");
+    QTest::newRow("backspace after a paragraph separator")
+        << QByteArray("a;\xe2\x80\xa9" "b;\r\nc;\r\n") << false << int(BackspaceAt) << 3
+        << QByteArray("a;b;\r\nc;\r\n");
+    QTest::newRow("join, undo and redo") << oneLoneCr << false << int(JoinUndoRedo) << 1
+                                         << QByteArray("ab\rc\r\n");
+    QTest::newRow("tab and shift+tab over mixed ends") << mixed << false << int(IndentAndBack) << 0 << mixed;
+    QTest::newRow("tab and shift+tab over a paragraph separator")
+        << QByteArray("var a;\r\nvar b;\xe2\x80\xa9var c;\rvar d;\r\n") << false << int(IndentAndBack) << 0
+        << QByteArray("var a;\r\nvar b;\xe2\x80\xa9var c;\rvar d;\r\n");
+    QTest::newRow("enter after a paragraph separator line") << paragraphSeparator << false << int(EnterAt) << 6
+                                                            << QByteArray("var a;\nx\xe2\x80\xa9var b;\n");
+    QTest::newRow("enter after a lone CR line") << mixed << false << int(EnterAt) << 20
+                                                << QByteArray("var a;\r\nvar b;\nvar c;\r\nx\rvar d;\r\n");
+    QTest::newRow("enter in an empty line after a lone CR")
+        << QByteArray("a\r\nb\r\r\nc\r\n") << false << int(EnterAt) << 4
+        << QByteArray("a\r\nb\r\r\nx\r\nc\r\n");
 }
 
 void ProjectPageTest::savingKeepsUntouchedBytes()
 {
     QFETCH(QByteArray, original);
     QFETCH(bool, clean);
+    QFETCH(int, edit);
+    QFETCH(int, at);
     QFETCH(QByteArray, saved);
     QSettings().setValue("Editor/CleanSpaces", clean);
     Session session(original);
     ModalDriver modal;
     QVERIFY(session.open());
     QVERIFY(!editor(session.page)->isReadOnly());
-    editor(session.page)->moveCursor(QTextCursor::End);
-    type(session.page, "x\n// z");
-    QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    QSourceEditor* source = editor(session.page);
+    QTextCursor cursor = source->textCursor();
+    cursor.setPosition(at < 0 ? source->document()->characterCount() - 1 : at);
+    source->setTextCursor(cursor);
+    switch (Edit(edit)) {
+    case TypeAtEnd:
+        type(session.page, "x\n// z");
+        break;
+    case DeleteAt:
+        QTest::keyClick(source, Qt::Key_Delete);
+        break;
+    case BackspaceAt:
+        QTest::keyClick(source, Qt::Key_Backspace);
+        break;
+    case JoinUndoRedo:
+        QTest::keyClick(source, Qt::Key_Delete);
+        source->undo();
+        source->redo();
+        break;
+    case IndentAndBack:
+        source->selectAll();
+        QTest::keyClick(source, Qt::Key_Tab);
+        QVERIFY(source->document()->isModified());
+        QTest::keyClick(source, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case EnterAt:
+        type(session.page, "\nx");
+        break;
+    }
+    QTest::keyClick(source, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(session.folder.read("main.kos"), saved);
     QVERIFY(!editor(session.page)->document()->isModified());
     QVERIFY(modal.seen().isEmpty());

@@ -1,0 +1,61 @@
+#include "action_keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QWidget>
+
+namespace {
+
+// Watches the key events of the whole application for the widgets of one
+// window; a child of the window, it goes with it.
+class ActionKeys : public QObject
+{
+public:
+    explicit ActionKeys(QWidget* window) : QObject(window), m_window(window)
+    {
+        // The window is shown whenever its widgets are, while a tool bar
+        // or menu that holds an action may be hidden or off: on the window,
+        // an action's key works wherever the focus is.
+        window->addActions(actions());
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window || !isActionKey(static_cast<const QKeyEvent*>(event)))
+            return false;
+        // An override left unaccepted lets the shortcut run an action that
+        // is on; the key press itself only comes for an action that is off.
+        event->ignore();
+        return true;
+    }
+
+private:
+    bool isActionKey(const QKeyEvent* event) const
+    {
+        const Qt::KeyboardModifiers modifiers =
+            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const QKeySequence typed(event->key() | int(modifiers));
+        for (const QAction* action : actions()) {
+            if (action->shortcuts().contains(typed))
+                return true;
+        }
+        return false;
+    }
+
+    QList<QAction*> actions() const { return m_window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly); }
+
+    QWidget* m_window;
+};
+
+} // namespace
+
+void keepActionKeys(QWidget* window)
+{
+    new ActionKeys(window);
+}
