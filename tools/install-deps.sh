@@ -33,7 +33,6 @@ packages=(
   fonts-dejavu-core
   xvfb
   lua5.4
-  xvfb
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
