@@ -160,10 +160,11 @@ bool SourceFileText::load(const QByteArray& bytes, QTextEdit* editor)
         i += length;
     }
 
-    editor->setPlainText(text);
+    // The loaded breaks are no edits: what watches the edits starts after
+    // them (it would look through the whole file at each of them).
     QTextDocument* document = editor->document();
-    if (!document->findChild<QObject*>(CopiedEnds::name(), Qt::FindDirectChildrenOnly))
-        new CopiedEnds(document);
+    delete document->findChild<QObject*>(CopiedEnds::name(), Qt::FindDirectChildrenOnly);
+    editor->setPlainText(text);
     const bool linesKept = document->blockCount() == lines;
     if (linesKept)
         for (int i = 0; i < ownEnds.size(); ++i) {
@@ -176,6 +177,7 @@ bool SourceFileText::load(const QByteArray& bytes, QTextEdit* editor)
             format.setProperty(kBreakNumberProperty, i);
             lineBreak.mergeCharFormat(format);
         }
+    new CopiedEnds(document);
     return nul < 0 && linesKept && text.toUtf8() == body;
 }
 
