@@ -3,7 +3,12 @@
 #include "serial_port_catalog.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +34,7 @@ public:
         m_slave = slave;
         m_path = QString::fromLocal8Bit(name);
         fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        waitForPortLock();
     }
     ~PtyPair()
     {
@@ -85,6 +91,33 @@ public:
     }
 
 private:
+    // A serial port opened on this line takes a lock file named after the
+    // line, in the first lock folder that holds one or takes one. Another
+    // process's port on an earlier line of the same number may hold it
+    // still: between closing its line and removing its lock, or as a
+    // process that ended and was not yet reaped (its lock is not stale
+    // before). The pair waits for it, so that the port under test can open.
+    void waitForPortLock() const
+    {
+        const QStringList folders = {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                                     QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
+                                     QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+                                     QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+                                     QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+        QString line = m_path;
+        line.remove(0, QStringLiteral("/dev/").size()).replace(QLatin1Char('/'), QLatin1Char('_'));
+        for (const QString &folder : folders) {
+            const QString path = folder + QStringLiteral("/LCK..") + line;
+            const QFileInfo info(folder);
+            if (info.isReadable() && (QFileInfo::exists(path) || info.isWritable())) {
+                QLockFile lock(path);
+                if (lock.tryLock(10000))
+                    lock.unlock();
+                return;
+            }
+        }
+    }
+
     int m_master = -1;
     int m_slave = -1;
     QString m_path;
