@@ -10,9 +10,13 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -74,9 +78,47 @@ private:
     std::string m_buffer;
 };
 
+// Whether process pid listens on the TCP port: one of the system's
+// listening sockets on that port is among its open descriptors. Another
+// program that holds the port does not count.
+inline bool processListensOn(pid_t pid, int port)
+{
+    std::set<std::string> listeners;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const size_t colon = local.rfind(':');
+            if (state == "0A" && colon != std::string::npos &&
+                std::stoul(local.substr(colon + 1), nullptr, 16) == unsigned(port))
+                listeners.insert("socket:[" + inode + "]");
+        }
+    }
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR *fds = opendir(folder.c_str());
+    if (!fds)
+        return false;
+    bool found = false;
+    while (const dirent *entry = readdir(fds)) {
+        char target[64] = {};
+        const std::string path = folder + "/" + entry->d_name;
+        if (readlink(path.c_str(), target, sizeof target - 1) > 0 && listeners.count(target)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(fds);
+    return found;
+}
+
 // halvane-kdb in a network mode on a free port. A port taken between the
-// probe and the program's bind ends the program: it starts again on
-// another port.
+// probe and the program's bind ends the program, and the connection would
+// reach the port's other owner: the program starts again on another port
+// unless it listens there itself.
 class NetworkProcess
 {
 public:
@@ -89,7 +131,7 @@ public:
             child = std::make_unique<ChildProcess>(all);
             child->write(input);
             child->closeInput();
-            if (child->waitForSignalHandlers(10000) && (connection = connect()))
+            if (child->waitForSignalHandlers(10000) && listens() && (connection = connect()))
                 return true;
         }
         return false;
@@ -98,6 +140,18 @@ public:
     std::unique_ptr<ChildProcess> child;
     std::unique_ptr<Connection> connection;
     int port = 0;
+
+    // Whether the program listens on its port; false after five seconds.
+    bool listens() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!processListensOn(child->pid(), port)) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
 
     // A new connection to the program; null after five seconds of trying.
     std::unique_ptr<Connection> connect()
