@@ -7,6 +7,7 @@
 
 #include "child_process.h"
 #include "free_port.h"
+#include "run_turn.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -138,7 +137,7 @@ private:
     QString settingsFile() const { return m_config->filePath(QStringLiteral("kolm.dev/KolmIDE.conf")); }
 
     std::unique_ptr<QTemporaryDir> m_config;
-    int m_instanceLock = -1;
+    std::unique_ptr<RunTurn> m_turn;
 };
 
 // The single-instance guard is one per machine: a kolmide of another run of
@@ -146,20 +145,13 @@ private:
 // The runs take turns on a lock file, as the tests of one ctest run do.
 void KolmideProcessTest::initTestCase()
 {
-    const QByteArray path = QDir::temp().filePath(QStringLiteral("kolmide_process_test.lock")).toLocal8Bit();
-    // Opened as it is first: in a sticky /tmp another user's file cannot be
-    // opened with O_CREAT where protected_regular is on.
-    m_instanceLock = open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_instanceLock < 0)
-        m_instanceLock = open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    QVERIFY2(m_instanceLock >= 0, path.constData());
-    QVERIFY(flock(m_instanceLock, LOCK_EX) == 0);
+    m_turn = std::make_unique<RunTurn>(QDir::temp().filePath(QStringLiteral("kolmide_process_test.lock")));
+    QVERIFY(m_turn->held());
 }
 
 void KolmideProcessTest::cleanupTestCase()
 {
-    if (m_instanceLock >= 0)
-        close(m_instanceLock);
+    m_turn.reset();
 }
 
 void KolmideProcessTest::init()

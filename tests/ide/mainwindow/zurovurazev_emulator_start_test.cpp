@@ -12,6 +12,7 @@
 #include "kdbprogram.h"
 #include "kolmlocaldebugger.h"
 #include "qmaterialfont.h"
+#include "run_turn.h"
 #include "window_session.h"
 
 #include <QFile>
@@ -56,6 +57,7 @@ class ZuROVUrazevEmulatorStartTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -63,13 +65,23 @@ private slots:
     void failedStart();
 
 private:
+    std::unique_ptr<RunTurn> m_turn;
     std::unique_ptr<WindowSession> m_session;
 };
 
 void ZuROVUrazevEmulatorStartTest::initTestCase()
 {
+    // A row takes the stand-in away: another run of this test in the same
+    // build tree waits for its turn.
+    m_turn = std::make_unique<RunTurn>(kdbProgramPath() + QStringLiteral(".lock"));
+    QVERIFY(m_turn->held());
     initIdeResources();
     QMaterialIcon::instance()->setDefaultColors(false);
+}
+
+void ZuROVUrazevEmulatorStartTest::cleanupTestCase()
+{
+    m_turn.reset();
 }
 
 void ZuROVUrazevEmulatorStartTest::init()
