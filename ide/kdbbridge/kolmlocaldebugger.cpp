@@ -4,7 +4,6 @@
 #include "kdbprogram.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -113,7 +112,7 @@ bool KolmLocalDebugger::checkStart()
     m_stopping = false;
     m_lastFailure.clear();
     if (!QFileInfo::exists(m_program)) {
-        reportFailure(tr("emulator executable %1 is missing").arg(QDir::toNativeSeparators(m_program)));
+        reportFailure(tr("emulator executable is missing"));
         return false;
     }
     return true;

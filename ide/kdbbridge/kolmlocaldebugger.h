@@ -35,8 +35,8 @@ public:
     QString lastFailure() const;
 
 public slots:
-    // Starts the emulator unless it runs or is missing (a failure that
-    // names the program); does not wait.
+    // Starts the emulator unless it runs or is missing (a failure of its
+    // own); does not wait.
     void start();
     // Asks a running emulator to terminate; with wait, waits up to
     // StopWaitMs for its end. What the process reports from then on (its

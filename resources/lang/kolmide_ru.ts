@@ -304,8 +304,8 @@ Aboriting update</source>
         <translation>невозможно запустить процесс эмулятора: он уже запущен</translation>
     </message>
     <message>
-        <source>emulator executable %1 is missing</source>
-        <translation>не найден исполняемый файл эмулятора %1</translation>
+        <source>emulator executable is missing</source>
+        <translation>не найден исполняемый файл эмулятора</translation>
     </message>
     <message>
         <source>emulator process failed to start</source>

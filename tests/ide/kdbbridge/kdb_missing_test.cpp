@@ -1,7 +1,6 @@
 // The bridges in a folder without halvane-kdb: the disassembler warns and
 // fails, the emulator reports the missing program and starts nothing.
 
-#include "kdbprogram.h"
 #include "kolmdisassembler.h"
 #include "kolmlocaldebugger.h"
 #include "modal_driver.h"
@@ -44,7 +43,7 @@ void KdbMissingTest::emulatorRefuses()
     QSignalSpy error(&debugger, &KolmLocalDebugger::error);
     QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
     debugger.start();
-    const QString failure = QStringLiteral("emulator executable %1 is missing").arg(kdbProgramPath());
+    const QString failure = QStringLiteral("emulator executable is missing");
     QCOMPARE(spyTexts(error), QStringList{failure});
     QCOMPARE(debugger.lastFailure(), failure);
     QCOMPARE(debugger.process()->state(), QProcess::NotRunning);

@@ -97,8 +97,7 @@ void ZuROVUrazevEmulatorStartTest::cleanup()
 }
 
 // Each row: what the emulator does, whether the program is then taken away
-// and started again, the failure (%1 the port, or the program where it is
-// missing).
+// and started again, the failure (%1 the port).
 void ZuROVUrazevEmulatorStartTest::failedStart_data()
 {
     QTest::addColumn<QString>("script");
@@ -114,7 +113,7 @@ void ZuROVUrazevEmulatorStartTest::failedStart_data()
     QTest::newRow("never listens, ignores the request to end")
         << "trap '' TERM; exec sleep 600" << false << "The emulator did not accept connections on port %1 in time.";
     // The reason of the start before is not given again.
-    QTest::newRow("missing after a refusal") << refusal << true << "emulator executable %1 is missing";
+    QTest::newRow("missing after a refusal") << refusal << true << "emulator executable is missing";
 }
 
 void ZuROVUrazevEmulatorStartTest::failedStart()
@@ -137,7 +136,7 @@ void ZuROVUrazevEmulatorStartTest::failedStart()
         QVERIFY(away.moved());
         QVERIFY(!w->startEmulator(true, &reason));
     }
-    QCOMPARE(reason, thenMissing ? failure.arg(kdbProgramPath()) : failure.arg(port));
+    QCOMPARE(reason, thenMissing ? failure : failure.arg(port));
     QCOMPARE(started.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(process->state(), QProcess::NotRunning, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(started.first()), 0) != 0, 15000);
