@@ -194,6 +194,17 @@ void QSourceEditor::insertFromMimeData(const QMimeData* source)
     insertPlainText(source->text());
 }
 
+QMimeData* QSourceEditor::createMimeDataFromSelection() const
+{
+    // The text edit's own plain text turns no-break spaces into spaces and
+    // line separators into line breaks; the selected text keeps both and
+    // marks only the breaks between lines, with paragraph separators.
+    auto* data = new QMimeData;
+    data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                      QLatin1Char('\n')));
+    return data;
+}
+
 void QSourceEditor::focusInEvent(QFocusEvent* e)
 {
     if (m_completer)

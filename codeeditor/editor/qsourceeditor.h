@@ -18,8 +18,8 @@ class QSyntaxStyle;
 // The source editor: a text edit with a line-number gutter, colours from a
 // colour scheme, a mark on the current line and on the bracket that matches
 // the one next to the cursor, outlines around every occurrence of a selected
-// word, plain-text pasting, indentation and bracket-closing keys, and a hook
-// for a completion popup.
+// word, plain-text pasting and copying, indentation and bracket-closing keys,
+// and a hook for a completion popup.
 //
 // Until a scheme is set, everything that draws with one uses empty formats and
 // the palette stays as it is. A read-only editor changes no text on any key.
@@ -78,6 +78,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    // The selected characters as they stand, with "\n" between lines.
+    QMimeData* createMimeDataFromSelection() const override;
 
     // The character at the cursor's place in its block plus the offset; the
     // null character outside the block.

@@ -64,6 +64,8 @@ private slots:
     void occurrencesAreLimitedToTheView();
     void doubleClickOutlinesTheWord();
     void pasteInsertsPlainText();
+    void copyKeepsEveryCharacter_data();
+    void copyKeepsEveryCharacter();
     void highlighterColoursAtOnceAndLeaves();
     void schemeChangeKeepsTheView();
     void schemeChangeResizesTheScrollRange();
@@ -386,6 +388,54 @@ void SourceEditorTest::pasteInsertsPlainText()
         QVERIFY(cursor.charFormat().fontWeight() != QFont::Bold);
         QVERIFY(!cursor.charFormat().fontItalic());
     }
+}
+
+void SourceEditorTest::copyKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("afterPaste");
+
+    const QString nbsp(QChar(0x00A0));
+    const QString lineSeparator(QChar::LineSeparator);
+    const QString line = "\"a" + nbsp + "b" + lineSeparator + "c\"";
+    const QString text = "x = " + line + ";\nend\n";
+    QTest::newRow("string with a no-break space and a line separator")
+        << text << 4 << 4 + line.size() << line << text + line;
+    QTest::newRow("everything") << text << 0 << text.size() << text << text + text;
+    QTest::newRow("two lines") << text << 2 << text.size() - 2 << text.mid(2, text.size() - 4)
+                               << text + text.mid(2, text.size() - 4);
+}
+
+// What is copied, cut or dragged is the selection character for character;
+// only the breaks between lines become "\n".
+void SourceEditorTest::copyKeepsEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, copied);
+    QFETCH(QString, afterPaste);
+
+    EditorProbe editor;
+    editor.setPlainText(text);
+    auto rawText = [&editor] {
+        return editor.document()->toRawText().replace(QChar::ParagraphSeparator, '\n');
+    };
+    QCOMPARE(rawText(), text);
+    editor.select(from, to);
+    editor.copy();
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    editor.moveCursor(QTextCursor::End);
+    editor.paste();
+    QCOMPARE(rawText(), afterPaste);
+
+    editor.select(text.size(), afterPaste.size());
+    editor.cut();
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    QCOMPARE(rawText(), text);
 }
 
 void SourceEditorTest::highlighterColoursAtOnceAndLeaves()
