@@ -104,7 +104,9 @@ protected:
     int getIndentationSpaces();
     // The run of letters, digits and "." before the cursor.
     QString wordUnderCursor() const;
-    // Whether the completer takes the key before the editor sees it.
+    // Whether the completer takes the key before the editor sees it. Return
+    // and Enter break the line when the list offers nothing beyond the word
+    // typed.
     bool proceedCompleterBegin(QKeyEvent* e);
     // Updates, shows or hides the popup after the key took effect.
     void proceedCompleterEnd(QKeyEvent* e);
@@ -121,6 +123,9 @@ private:
     // The steps of keyPressEvent that change the text around the base
     // handling; true when the key was handled completely.
     bool handleEditingKey(QKeyEvent* e);
+    // The completion that Return or Enter would choose from the popup; empty
+    // for none.
+    QString chosenCompletion() const;
     // The first pair that the typed text opens or closes; null for none.
     const BracketPair* typedPair(const QString& typed) const;
     // Whether the typed closing bracket or quote stands right after the

@@ -5,6 +5,7 @@
 #include "bracketpairs.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -265,11 +266,18 @@ bool QSourceEditor::proceedCompleterBegin(QKeyEvent* e)
         return false;
     if (m_completer->popup()->isVisible()) {
         switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Choosing what is typed already would swallow the key: the line
+            // breaks instead.
+            if (chosenCompletion().isEmpty() || chosenCompletion() == wordUnderCursor()) {
+                m_completer->popup()->hide();
+                return false;
+            }
+            Q_FALLTHROUGH();
         case Qt::Key_Escape:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
             // The popup takes these through its own event filter.
             e->ignore();
             return true;
@@ -278,6 +286,15 @@ bool QSourceEditor::proceedCompleterBegin(QKeyEvent* e)
         }
     }
     return isCompletionShortcut(e);
+}
+
+QString QSourceEditor::chosenCompletion() const
+{
+    const QModelIndex current = m_completer->popup()->currentIndex();
+    if (!current.isValid())
+        return QString();
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(current.model());
+    return m_completer->pathFromIndex(proxy ? proxy->mapToSource(current) : current);
 }
 
 void QSourceEditor::proceedCompleterEnd(QKeyEvent* e)

@@ -85,12 +85,16 @@ private slots:
     void choosingAnEntryReplacesTheWord();
     void popupKeysAreLeftToThePopup_data();
     void popupKeysAreLeftToThePopup();
+    void enterAfterACompleteWordBreaksTheLine_data();
+    void enterAfterACompleteWordBreaksTheLine();
     void ctrlSpaceWithoutText();
     void completerCanBeReplaced();
     void oneCompleterFollowsTheFocus();
 
 private:
     void showWithCompleter(EditorProbe& editor, QCompleter& completer);
+    // Shows the empty editor with the completer and types the text.
+    void typeWithCompleter(EditorProbe& editor, QCompleter& completer, const QString& typed);
 };
 
 void SourceEditorKeysTest::keys_data()
@@ -236,6 +240,14 @@ void SourceEditorKeysTest::showWithCompleter(EditorProbe& editor, QCompleter& co
     QVERIFY(editor.showOnScreen());
 }
 
+void SourceEditorKeysTest::typeWithCompleter(EditorProbe& editor, QCompleter& completer,
+                                             const QString& typed)
+{
+    showWithCompleter(editor, completer);
+    editor.setMarkedText("|");
+    press(&editor, {typed});
+}
+
 namespace {
 
 const QStringList completions = {".end", "count", "counter", "delay", "value", "x.value",
@@ -317,9 +329,7 @@ void SourceEditorKeysTest::choosingAnEntryReplacesTheWord()
     QStringListModel model(completions);
     QCompleter completer(&model);
     EditorProbe editor;
-    showWithCompleter(editor, completer);
-    editor.setMarkedText("|");
-    press(&editor, {typed});
+    typeWithCompleter(editor, completer, typed);
     QVERIFY(completer.popup()->isVisible());
     QAbstractItemView* popup = completer.popup();
     popup->setCurrentIndex(completer.completionModel()->index(row, 0));
@@ -344,12 +354,37 @@ void SourceEditorKeysTest::popupKeysAreLeftToThePopup()
     QStringListModel model(completions);
     QCompleter completer(&model);
     EditorProbe editor;
-    showWithCompleter(editor, completer);
-    editor.setMarkedText("|");
-    press(&editor, {"co"});
+    typeWithCompleter(editor, completer, "co");
     QVERIFY(completer.popup()->isVisible());
     press(&editor, {key});
     QCOMPARE(editor.markedText(), QString("co|"));
+}
+
+void SourceEditorKeysTest::enterAfterACompleteWordBreaksTheLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("the only entry") << "delay" << "delay\ny|";
+    QTest::newRow("the entry chosen is the word") << "count" << "count\ny|";
+    QTest::newRow("an entry beyond the word") << "coun" << "county|";
+}
+
+void SourceEditorKeysTest::enterAfterACompleteWordBreaksTheLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    QStringListModel model(completions);
+    QCompleter completer(&model);
+    EditorProbe editor;
+    typeWithCompleter(editor, completer, typed);
+    QVERIFY(completer.popup()->isVisible());
+    // The open list receives the keys and hands them to the editor.
+    QTest::keyClick(completer.popup(), Qt::Key_Return);
+    QVERIFY(!completer.popup()->isVisible());
+    press(&editor, {"y"});
+    QCOMPARE(editor.markedText(), after);
 }
 
 void SourceEditorKeysTest::ctrlSpaceWithoutText()

@@ -50,6 +50,14 @@ QStringList completions(QCompleter& completer, const QString& prefix)
     return sorted(offered(completer, prefix));
 }
 
+// Shows the editor with the completer installed; false when it never appears.
+bool showWithCompleter(QSourceEditor& editor, QCompleter& completer)
+{
+    editor.setCompleter(&completer);
+    editor.show();
+    return QTest::qWaitForWindowExposed(&editor);
+}
+
 } // namespace
 
 class KolmExtendedCompleterTest : public QObject
@@ -72,6 +80,8 @@ private slots:
     void naturalOrder_data();
     void naturalOrder();
     void returnTakesFirstInNaturalOrder();
+    void enterAfterACompleteWordBreaksTheLine_data();
+    void enterAfterACompleteWordBreaksTheLine();
 
 private:
     std::unique_ptr<KolmBoardPackageParser> fixture;
@@ -232,9 +242,7 @@ void KolmExtendedCompleterTest::editorCompletesRegister()
     QKolmExtendedCompleter completer;
     completer.parse(fixture.get());
     QSourceEditor editor;
-    editor.setCompleter(&completer);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(showWithCompleter(editor, completer));
 
     QTest::keyClicks(&editor, "x = PA0.VO");
     QAbstractItemView* popup = completer.popup();
@@ -275,14 +283,42 @@ void KolmExtendedCompleterTest::returnTakesFirstInNaturalOrder()
     QKolmExtendedCompleter completer;
     completer.parse(emulator.get());
     QSourceEditor editor;
-    editor.setCompleter(&completer);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(showWithCompleter(editor, completer));
 
     QTest::keyClicks(&editor, "x = PA");
     QVERIFY(completer.popup()->isVisible());
     QTest::keyClick(completer.popup(), Qt::Key_Return);
     QCOMPARE(editor.toPlainText(), QString("x = PA0"));
+}
+
+// Return on a list that offers nothing beyond the typed word breaks the line.
+void KolmExtendedCompleterTest::enterAfterACompleteWordBreaksTheLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("else") << "} else" << "} else\ny";
+    QTest::newRow("return") << "return" << "return\ny";
+    QTest::newRow("register") << "x = PA0.VOLTS" << "x = PA0.VOLTS\ny";
+    QTest::newRow("start of a register") << "x = PA0.VO" << "x = PA0.VOLTSy";
+}
+
+void KolmExtendedCompleterTest::enterAfterACompleteWordBreaksTheLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    QKolmExtendedCompleter completer;
+    completer.parse(fixture.get());
+    QSourceEditor editor;
+    QVERIFY(showWithCompleter(editor, completer));
+
+    QTest::keyClicks(&editor, typed);
+    QVERIFY(completer.popup()->isVisible());
+    QTest::keyClick(completer.popup(), Qt::Key_Return);
+    QVERIFY(!completer.popup()->isVisible());
+    QTest::keyClicks(&editor, "y");
+    QCOMPARE(editor.toPlainText(), after);
 }
 
 QTEST_MAIN(KolmExtendedCompleterTest)
