@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insertedquotes.h"
+#include "insertedpartners.h"
 
 #include <QTextCursor>
 #include <QTextEdit>
@@ -126,14 +126,22 @@ private:
     // The completion that Return or Enter would choose from the popup; empty
     // for none.
     QString chosenCompletion() const;
+    // Backspace between an opener and the closer the editor put in after
+    // it removes both; true when it did.
+    bool removesInsertedPair(QKeyEvent* e);
     // The first pair that the typed text opens or closes; null for none.
     const BracketPair* typedPair(const QString& typed) const;
     // Whether the typed closing bracket or quote stands right after the
     // cursor already, so that typing it only moves the cursor over it.
     bool stepsOverPartner(const QString& typed);
-    // After the base handling inserted the typed text: gives an opening
-    // bracket or quote its partner.
-    void closePair(const QString& typed);
+    // The pair whose partner the typed text gets: an opening bracket always,
+    // a quote only where it opens a literal (not after a letter or a digit,
+    // and not inside a string or a comment); null for none. Asked before the
+    // typed text goes in.
+    const BracketPair* openedPair(const QString& typed) const;
+    // After the base handling inserted the opening character: gives it its
+    // partner.
+    void closePair(const BracketPair& pair);
     // The indentation of a line of the given columns, plus extra units.
     QString indentation(int columns, int extraUnits) const;
     // The width of a tab stop in average character widths.
@@ -153,7 +161,7 @@ private:
     bool m_autoParentheses = true;
     bool m_tabReplace = true;
     QString m_tabReplacement = QString(4, ' ');
-    InsertedQuotes m_insertedQuotes;
+    InsertedPartners m_insertedPartners;
     // The selected word whose occurrences are outlined; empty for none.
     QString m_occurrenceText;
 };

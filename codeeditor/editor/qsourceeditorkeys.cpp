@@ -3,6 +3,7 @@
 #include "qsourceeditor.h"
 
 #include "bracketpairs.h"
+#include "linecontext.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -85,6 +86,9 @@ bool QSourceEditor::handleEditingKey(QKeyEvent* e)
         moveCursor(QTextCursor::Right);
         return false;
     }
+    if (m_autoParentheses && removesInsertedPair(e))
+        return false;
+    const BracketPair* opened = m_autoParentheses ? openedPair(e->text()) : nullptr;
 
     // The line break and the new line's indentation are one step for Ctrl+Z:
     // the line break alone was never on screen.
@@ -98,8 +102,8 @@ bool QSourceEditor::handleEditingKey(QKeyEvent* e)
         step.endEditBlock();
     }
 
-    if (m_autoParentheses)
-        closePair(e->text());
+    if (opened)
+        closePair(*opened);
     return false;
 }
 
@@ -119,20 +123,53 @@ bool QSourceEditor::stepsOverPartner(const QString& typed)
         || charUnderCursor(0) != pair->closing)
         return false;
     // A quote opens and closes alike: it closes only a pair the editor
-    // opened, whose closing quote stands right after the cursor.
-    return pair->opening != pair->closing
-        || m_insertedQuotes.take(document(), textCursor().position());
+    // opened, whose closing quote stands right after the cursor. A bracket
+    // steps over any closing bracket of its kind, which is the user's own
+    // from then on.
+    const bool inserted = m_insertedPartners.take(document(), textCursor().position());
+    return pair->opening != pair->closing || inserted;
 }
 
-void QSourceEditor::closePair(const QString& typed)
+bool QSourceEditor::removesInsertedPair(QKeyEvent* e)
+{
+    QTextCursor cursor = textCursor();
+    if (e->key() != Qt::Key_Backspace || e->modifiers() != Qt::NoModifier
+        || cursor.hasSelection())
+        return false;
+    const BracketPair* pair = typedPair(QString(charUnderCursor(-1)));
+    if (!pair || charUnderCursor(-1) != pair->opening || charUnderCursor(0) != pair->closing
+        || !m_insertedPartners.take(document(), cursor.position()))
+        return false;
+    const int position = cursor.position();
+    cursor.setPosition(position - 1);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return true;
+}
+
+const BracketPair* QSourceEditor::openedPair(const QString& typed) const
 {
     const BracketPair* pair = typedPair(typed);
     if (!pair || typed != QString(pair->opening))
-        return;
-    insertPlainText(QString(pair->closing));
+        return nullptr;
+    if (pair->opening != pair->closing)
+        return pair;
+    // A quote right after a word is an apostrophe or closes a literal; inside
+    // a string or a comment it is plain text.
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    const int column = cursor.selectionStart() - block.position();
+    const QString text = block.text();
+    if (column > 0 && text.at(column - 1).isLetterOrNumber())
+        return nullptr;
+    return insideStringOrComment(text, column) ? nullptr : pair;
+}
+
+void QSourceEditor::closePair(const BracketPair& pair)
+{
+    insertPlainText(QString(pair.closing));
     moveCursor(QTextCursor::Left);
-    if (pair->opening == pair->closing)
-        m_insertedQuotes.add(document(), textCursor().position());
+    m_insertedPartners.add(document(), textCursor().position());
 }
 
 bool QSourceEditor::indentSelection(QKeyEvent* e)

@@ -145,7 +145,26 @@ void SourceEditorKeysTest::keys_data()
     row("closing before another kind", "a|)", {"]"}, "a]|)");
     row("quote gets its partner", "|", {"\""}, "\"|\"");
     row("quote before a quote", "|\"", {"\""}, "\"|\"\"");
-    row("single quote", "x|", {"'"}, "x'|'");
+    row("single quote", "= |", {"'"}, "= '|'");
+    // No partner for a quote after a letter or a digit, or inside a string
+    // or a comment.
+    row("apostrophe after a letter", "// don|", {"'", "t stop"}, "// don't stop|");
+    row("quote after a digit", "1|", {"\""}, "1\"|");
+    row("apostrophe inside a string", "\"a |b\"", {"'"}, "\"a '|b\"");
+    row("quote inside a character constant", "'|'", {"\""}, "'\"|'");
+    row("quote closing a typed string", "s = \"abc |", {"\""}, "s = \"abc \"|");
+    row("apostrophe inside a comment", "x; // |", {"'"}, "x; // '|");
+    row("apostrophe inside a block comment", "/* |", {"'"}, "/* '|");
+    row("quote after a closed comment and string", "/* '\" */ f(\"a\\\"\", |", {"\""},
+        "/* '\" */ f(\"a\\\"\", \"|\"");
+    // Backspace right after an automatic pair takes both characters.
+    undoRow("backspace after an automatic bracket pair", "f|", {"(", "<Backspace>"}, "f|",
+            {"f()", "f"});
+    row("backspace after an automatic quote pair", "= |", {"\"", "<Backspace>"}, "= |");
+    row("backspace after an automatic apostrophe pair", "= |", {"'", "<Backspace>"}, "= |");
+    row("backspace after a nested pair", "|", {"(", "[", "<Backspace>"}, "(|)");
+    row("backspace before the user's own closer", "(|)", {"<Backspace>"}, "|)");
+    row("backspace before the user's own quote", "\"|\"", {"<Backspace>"}, "|\"");
     undoRow("\"x\" typed out", "|", {"\"x\""}, "\"x\"|", {"\"\"", ""});
     row("'x' typed out", "|", {"'x'"}, "'x'|");
     undoRow("(x) typed out", "|", {"(x)"}, "(x)|", {"()", ""});

@@ -1,4 +1,4 @@
-#include "insertedquotes.h"
+#include "insertedpartners.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ constexpr int MaxMarks = 16;
 
 } // namespace
 
-void InsertedQuotes::add(QTextDocument* document, int position)
+void InsertedPartners::add(QTextDocument* document, int position)
 {
     prune(document);
     if (m_marks.size() >= MaxMarks)
@@ -21,7 +21,7 @@ void InsertedQuotes::add(QTextDocument* document, int position)
     m_marks.append(mark);
 }
 
-bool InsertedQuotes::take(const QTextDocument* document, int position)
+bool InsertedPartners::take(const QTextDocument* document, int position)
 {
     prune(document);
     for (int i = 0; i < m_marks.size(); ++i) {
@@ -33,7 +33,7 @@ bool InsertedQuotes::take(const QTextDocument* document, int position)
     return false;
 }
 
-void InsertedQuotes::prune(const QTextDocument* document)
+void InsertedPartners::prune(const QTextDocument* document)
 {
     m_marks.erase(std::remove_if(m_marks.begin(), m_marks.end(),
                                  [document](const QTextCursor& mark) {
