@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextLayout>
 
 QSourceEditor::QSourceEditor(QWidget* parent)
     : QTextEdit(parent)
@@ -33,6 +34,7 @@ void QSourceEditor::initDocumentLayoutHandlers()
 void QSourceEditor::initFont()
 {
     setFont(fixedWidthFont(10));
+    updateTabStops();
 }
 
 void QSourceEditor::performConnections()
@@ -43,6 +45,8 @@ void QSourceEditor::performConnections()
             [this](int) { m_lineNumberArea->update(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, &QSourceEditor::updateExtraSelection);
     connect(this, &QTextEdit::selectionChanged, this, &QSourceEditor::onSelectionChanged);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this] { m_indentedLines = IndentedLines(); });
 }
 
 void QSourceEditor::setHighlighter(QStyleSyntaxHighlighter* highlighter)
@@ -160,6 +164,7 @@ bool QSourceEditor::tabReplace() const
 void QSourceEditor::setTabReplaceSize(int size)
 {
     m_tabReplacement = QString(qMax(0, size), QLatin1Char(' '));
+    updateTabStops();
 }
 
 int QSourceEditor::tabReplaceSize() const
@@ -223,6 +228,32 @@ void QSourceEditor::resizeEvent(QResizeEvent* e)
 {
     QTextEdit::resizeEvent(e);
     updateLineGeometry();
+}
+
+void QSourceEditor::changeEvent(QEvent* e)
+{
+    QTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        updateTabStops();
+}
+
+void QSourceEditor::updateTabStops()
+{
+    // The text layout widens every tab stop by the ratio of the device's
+    // resolution to the application's default one; a tab laid out once with
+    // the wanted distance tells by how much, and the distance set makes up
+    // for it.
+    const qreal wanted =
+        tabColumns() * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    QTextLayout probe(QStringLiteral("\t"), font(), viewport());
+    QTextOption option;
+    option.setTabStopDistance(wanted);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    const QTextLine tab = probe.createLine();
+    probe.endLayout();
+    const qreal laidOut = tab.naturalTextWidth();
+    setTabStopDistance(laidOut > 0 ? wanted * wanted / laidOut : wanted);
 }
 
 void QSourceEditor::updateLineNumberAreaWidth(int)

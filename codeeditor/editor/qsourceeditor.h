@@ -19,7 +19,8 @@ class QSyntaxStyle;
 // colour scheme, a mark on the current line and on the bracket that matches
 // the one next to the cursor, outlines around every occurrence of a selected
 // word, plain-text pasting and copying, indentation and bracket-closing keys,
-// and a hook for a completion popup.
+// and a hook for a completion popup. A tab shows as wide as the tab width in
+// columns of the font, and every count of columns uses that width.
 //
 // Until a scheme is set, everything that draws with one uses empty formats and
 // the palette stays as it is. A read-only editor changes no text on any key.
@@ -44,7 +45,8 @@ public:
     bool autoParentheses() const;
     void setTabReplace(bool enabled);
     bool tabReplace() const;
-    // Tab inserts this many spaces while tab replace is on; 0 or less none.
+    // The tab width: Tab inserts this many spaces while tab replace is on (0
+    // or less none), and a tab shows this many columns wide (at least one).
     void setTabReplaceSize(int size);
     int tabReplaceSize() const;
     // Shows tabs and spaces; the document's other text options stay.
@@ -77,6 +79,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
     // The selected characters as they stand, with "\n" between lines.
     QMimeData* createMimeDataFromSelection() const override;
@@ -118,17 +121,22 @@ private:
     // re-running a highlighter) while the layout only drops its lines, then
     // lays the document out once, keeping the view where it was.
     void recolourWithoutRelayout(const std::function<void()>& work);
-    // Tab and Shift+Tab on a selection; true when the key was handled.
+    // Tab and Shift+Tab; true when the key was handled. Without a selection
+    // Tab inserts one unit and Shift+Tab takes one unit of leading blanks;
+    // with one, every line in it gets or loses one unit at its start.
     bool indentSelection(QKeyEvent* e);
-    // The steps of keyPressEvent that change the text around the base
-    // handling; true when the key was handled completely.
-    bool handleEditingKey(QKeyEvent* e);
-    // The completion that Return or Enter would choose from the popup; empty
-    // for none.
-    QString chosenCompletion() const;
+    // Removes one unit of leading blanks of the cursor's line: blanks up to
+    // a tab width of columns, never anything else.
+    void unindentLine();
     // Backspace between an opener and the closer the editor put in after
     // it removes both; true when it did.
     bool removesInsertedPair(QKeyEvent* e);
+    // The completion that Return or Enter would choose from the popup; empty
+    // for none.
+    QString chosenCompletion() const;
+    // The steps of keyPressEvent that change the text around the base
+    // handling; true when the key was handled completely.
+    bool handleEditingKey(QKeyEvent* e);
     // The first pair that the typed text opens or closes; null for none.
     const BracketPair* typedPair(const QString& typed) const;
     // Whether the typed closing bracket or quote stands right after the
@@ -144,8 +152,12 @@ private:
     void closePair(const BracketPair& pair);
     // The indentation of a line of the given columns, plus extra units.
     QString indentation(int columns, int extraUnits) const;
-    // The width of a tab stop in average character widths.
-    qreal tabColumns() const;
+    // The columns a tab takes: the tab width, at least one.
+    int tabColumns() const;
+    // The column that a tab reaches from the given column.
+    int nextTabStop(int column) const;
+    // Sets the tab stops to the tab width in columns of the font.
+    void updateTabStops();
     // The start of the run of word characters before the cursor.
     int wordStart() const;
     void paintOccurrences();
@@ -162,6 +174,16 @@ private:
     bool m_tabReplace = true;
     QString m_tabReplacement = QString(4, ' ');
     InsertedPartners m_insertedPartners;
+    // The lines that the last Tab or Shift+Tab on a selection indented and
+    // the selection it left, so that the next one on that selection takes
+    // the same lines, also where its end came to a line start. Cleared by
+    // every change of the text.
+    struct IndentedLines
+    {
+        int anchor = -1;
+        int position = -1;
+        int lastBlock = -1;
+    } m_indentedLines;
     // The selected word whose occurrences are outlined; empty for none.
     QString m_occurrenceText;
 };

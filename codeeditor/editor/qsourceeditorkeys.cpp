@@ -27,6 +27,16 @@ const QString& endOfWord()
     return characters;
 }
 
+// Whether the text holds only tabs and spaces.
+bool isBlank(const QString& text)
+{
+    for (const QChar character : text) {
+        if (character != QLatin1Char(' ') && character != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
 bool isReturn(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -71,15 +81,6 @@ bool QSourceEditor::handleEditingKey(QKeyEvent* e)
         return true;
     }
 
-    if (m_tabReplace && e->key() == Qt::Key_Backtab) {
-        QTextCursor cursor = textCursor();
-        cursor.movePosition(QTextCursor::StartOfLine);
-        cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor,
-                            qMin(columns, m_tabReplacement.size()));
-        cursor.removeSelectedText();
-        return true;
-    }
-
     // Stepping over only moves the cursor: the text stays as the user sees
     // it, and no edit is left for Ctrl+Z to take back.
     if (m_autoParentheses && stepsOverPartner(e->text())) {
@@ -91,14 +92,23 @@ bool QSourceEditor::handleEditingKey(QKeyEvent* e)
     const BracketPair* opened = m_autoParentheses ? openedPair(e->text()) : nullptr;
 
     // The line break and the new line's indentation are one step for Ctrl+Z:
-    // the line break alone was never on screen.
+    // the line break alone was never on screen. Where the break falls inside
+    // the leading blanks of a line with text after it, the blanks after the
+    // break move down with that text and only those before it are repeated,
+    // so that the line keeps exactly its own indentation and the line left
+    // behind gains none.
     const bool indents = m_autoIndentation && isReturn(e->key());
     QTextCursor step = textCursor();
+    const QTextBlock block = document()->findBlock(step.selectionStart());
+    const QString before = block.text().left(step.selectionStart() - block.position());
+    const bool textFollows = step.selectionEnd() < block.position() + block.length() - 1;
+    const QString newIndentation =
+        textFollows && isBlank(before) ? before : indentation(columns, 0);
     if (indents)
         step.beginEditBlock();
     QTextEdit::keyPressEvent(e);
     if (indents) {
-        insertPlainText(indentation(columns, 0));
+        insertPlainText(newIndentation);
         step.endEditBlock();
     }
 
@@ -172,6 +182,23 @@ void QSourceEditor::closePair(const BracketPair& pair)
     m_insertedPartners.add(document(), textCursor().position());
 }
 
+namespace {
+
+// The position after an edit that inserts (count > 0) or removes (count < 0)
+// characters at `at`. A position at `at` stays in front of inserted text
+// when `before` is true and follows it otherwise; a position inside removed
+// text goes to where it was.
+int shifted(int position, int at, int count, bool before)
+{
+    if (count >= 0)
+        return position > at || (position == at && !before) ? position + count : position;
+    if (position >= at - count)
+        return position + count;
+    return qMin(position, at);
+}
+
+} // namespace
+
 bool QSourceEditor::indentSelection(QKeyEvent* e)
 {
     const bool indent = e->key() == Qt::Key_Tab && e->modifiers() == Qt::NoModifier;
@@ -182,56 +209,86 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
 
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
-        if (!indent)
-            return false;
-        insertPlainText(m_tabReplace ? m_tabReplacement : QStringLiteral("\t"));
+        if (indent)
+            insertPlainText(m_tabReplace ? m_tabReplacement : QStringLiteral("\t"));
+        else
+            unindentLine();
         return true;
     }
-    // Each selected line gets or loses its unit where it starts, the first
-    // one where the selection starts; the line breaks stay as they are, so
-    // that each line keeps its own line end.
+    // Each line in the selection gets or loses its unit where it starts; the
+    // line breaks stay as they are, so that each line keeps its own line end.
+    // A line where the selection ends at its start is not in the selection,
+    // unless this is the selection the last such key left and that line was
+    // in it then.
     const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
-    const int start = cursor.selectionStart();
+    int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
-    const QTextBlock last = document()->findBlock(end);
+    const QTextBlock first = document()->findBlock(start);
+    QTextBlock last = document()->findBlock(end);
+    if (cursor.anchor() == m_indentedLines.anchor && cursor.position() == m_indentedLines.position)
+        last = document()->findBlockByNumber(m_indentedLines.lastBlock);
+    else if (last != first && end == last.position())
+        last = last.previous();
     cursor.beginEditBlock();
-    for (QTextBlock block = document()->findBlock(start);; block = block.next()) {
-        const int lineStart = qMax(start, block.position());
+    for (QTextBlock block = first;; block = block.next()) {
+        const int at = block.position();
         QTextCursor line(document());
-        line.setPosition(lineStart);
+        line.setPosition(at);
+        int count = 0;
         if (indent) {
             line.insertText(unit);
-            end += unit.size();
-        } else if (block.text().mid(lineStart - block.position(), unit.size()) == unit) {
-            line.setPosition(lineStart + unit.size(), QTextCursor::KeepAnchor);
+            count = unit.size();
+        } else if (!unit.isEmpty() && block.text().startsWith(unit)) {
+            line.setPosition(at + unit.size(), QTextCursor::KeepAnchor);
             line.removeSelectedText();
-            end -= unit.size();
+            count = -unit.size();
         }
+        // The text inserted at the selection's start belongs to it.
+        start = shifted(start, at, count, true);
+        end = shifted(end, at, count, false);
         if (block == last)
             break;
     }
     cursor.endEditBlock();
-    // The new text stays selected, with the cursor at its start.
+    // The same text stays selected, with the cursor at its start.
     cursor.setPosition(end);
     cursor.setPosition(start, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+    m_indentedLines = {end, start, last.blockNumber()};
     return true;
+}
+
+void QSourceEditor::unindentLine()
+{
+    const QTextBlock block = textCursor().block();
+    const QString text = block.text();
+    int columns = 0;
+    int count = 0;
+    while (count < text.size() && columns < tabColumns()
+           && (text.at(count) == QLatin1Char(' ') || text.at(count) == QLatin1Char('\t'))) {
+        columns = text.at(count) == QLatin1Char('\t') ? nextTabStop(columns) : columns + 1;
+        ++count;
+    }
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + count, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 QString QSourceEditor::indentation(int columns, int extraUnits) const
 {
     if (m_tabReplace)
         return QString(columns + extraUnits * m_tabReplacement.size(), QLatin1Char(' '));
-    // Counted in the whole columns that getIndentationSpaces() gives a tab, so
-    // a line indented by tabs keeps all of them when a tab stop is not a
-    // whole number of average character widths.
-    const int tabs = columns / qMax(1, int(tabColumns()));
-    return QString(tabs + extraUnits, QLatin1Char('\t'));
+    return QString(columns / tabColumns() + extraUnits, QLatin1Char('\t'));
 }
 
-qreal QSourceEditor::tabColumns() const
+int QSourceEditor::tabColumns() const
 {
-    return tabStopDistance() / QFontMetricsF(font()).averageCharWidth();
+    return qMax(1, m_tabReplacement.size());
+}
+
+int QSourceEditor::nextTabStop(int column) const
+{
+    return (column / tabColumns() + 1) * tabColumns();
 }
 
 int QSourceEditor::getIndentationSpaces()
@@ -242,7 +299,7 @@ int QSourceEditor::getIndentationSpaces()
         if (character == QLatin1Char(' '))
             ++columns;
         else if (character == QLatin1Char('\t'))
-            columns = int(columns + tabColumns());
+            columns = nextTabStop(columns);
         else
             break;
     }

@@ -8,7 +8,8 @@
 namespace {
 
 // Presses the keys: "<Tab>", "<Backtab>", "<Shift+Tab>", "<Return>",
-// "<Enter>", "<Delete>", "<Backspace>", "<Ctrl+Space>" name one key each; any
+// "<Enter>", "<Delete>", "<Backspace>", "<Ctrl+Space>", "<Shift+Down>" name
+// one key each; any
 // other entry is typed character by character. The editor's text after every
 // key goes to `seen`, when given.
 void press(QTextEdit* widget, const QStringList& keys, QStringList* seen = nullptr)
@@ -27,6 +28,7 @@ void press(QTextEdit* widget, const QStringList& keys, QStringList* seen = nullp
         {"<Backspace>", Qt::Key_Backspace, Qt::NoModifier},
         {"<Escape>", Qt::Key_Escape, Qt::NoModifier},
         {"<Ctrl+Space>", Qt::Key_Space, Qt::ControlModifier},
+        {"<Shift+Down>", Qt::Key_Down, Qt::ShiftModifier},
     };
     auto record = [widget, seen] {
         if (seen)
@@ -61,10 +63,10 @@ QStringList undoAll(QTextEdit* editor)
     return texts;
 }
 
-// What a tab indents by, in whole columns of the editor's font.
+// What a tab indents by, in columns: the tab width.
 int tabColumns(const QSourceEditor& editor)
 {
-    return int(editor.tabStopDistance() / QFontMetricsF(editor.font()).averageCharWidth());
+    return editor.tabReplaceSize();
 }
 
 } // namespace
@@ -77,6 +79,8 @@ private slots:
     void keys_data();
     void keys();
     void enterKeepsTabIndentation();
+    void tabShowsTabWidthColumns_data();
+    void tabShowsTabWidthColumns();
     void readOnlyEditorKeepsItsText_data();
     void readOnlyEditorKeepsItsText();
     void completion_data();
@@ -106,25 +110,27 @@ void SourceEditorKeysTest::keys_data()
     QTest::addColumn<bool>("autoIndentation");
     QTest::addColumn<bool>("autoParentheses");
     QTest::addColumn<QStringList>("undone");
+    QTest::addColumn<int>("tabWidth");
 
     // "|" marks the cursor, "^" the other end of a selection. `undone` lists
     // the texts that Ctrl+Z pressed again and again brings back, when a row
     // names them; in every row each of them is a text seen while typing.
     auto row = [](const char* name, const QString& before, const QStringList& keys,
                   const QString& after, bool tabReplace = true, bool autoIndentation = true,
-                  bool autoParentheses = true) {
+                  bool autoParentheses = true, int tabWidth = 4) {
         QTest::newRow(name) << before << keys << after << tabReplace << autoIndentation
-                            << autoParentheses << QStringList();
+                            << autoParentheses << QStringList() << tabWidth;
     };
     auto undoRow = [](const char* name, const QString& before, const QStringList& keys,
                       const QString& after, const QStringList& undone) {
-        QTest::newRow(name) << before << keys << after << true << true << true << undone;
+        QTest::newRow(name) << before << keys << after << true << true << true << undone << 4;
     };
     row("tab inserts spaces", "ab|", {"<Tab>"}, "ab    |");
     row("tab inserts a tab character", "ab|", {"<Tab>"}, "ab\t|", false);
     row("tab indents selected lines", "^a\nb|", {"<Tab>"}, "|    a\n    b^");
     row("tab indents selected lines with tabs", "^a\nb|", {"<Tab>"}, "|\ta\n\tb^", false);
-    row("tab from the middle of a line", "a^b\nc|", {"<Tab>"}, "a|    b\n    c^");
+    row("tab from the middle of a line indents the whole line", "a^b\nc|", {"<Tab>"},
+        "    a|b\n    c^");
     row("shift+tab unindents selected lines", "^    a\n    b|", {"<Backtab>"}, "|a\nb^");
     row("tab with shift unindents selected lines", "^    a\n    b|", {"<Shift+Tab>"},
         "|a\nb^");
@@ -132,10 +138,58 @@ void SourceEditorKeysTest::keys_data()
     row("unindent only whole units", "^      a\n  b\nc|", {"<Backtab>"}, "|  a\n  b\nc^");
     row("unindent six spaces by four", "      a|", {"<Backtab>"}, "  a|");
     row("unindent two spaces", "  a|", {"<Backtab>"}, "a|");
+
+    // Shift+Tab without a selection takes one unit of leading blanks: a tab,
+    // or up to a tab width of spaces, and never code or a line break.
+    const QString block = "void f() {\n\tx|\n\ty = 2;\n}\n";
+    row("unindent a tab", block, {"<Backtab>"}, "void f() {\nx|\n\ty = 2;\n}\n");
+    row("unindent a tab, width 8", block, {"<Backtab>"}, "void f() {\nx|\n\ty = 2;\n}\n",
+        true, true, true, 8);
+    row("unindent a tab before a declaration", "\tint a = 1;|", {"<Backtab>"}, "int a = 1;|");
+    row("unindent one of two tabs", "\t\t|x", {"<Backtab>"}, "\t|x");
+    row("unindent a tab, tabs in use", "\t\tx|", {"<Backtab>"}, "\tx|", false);
+    row("unindent spaces that fill a tab stop with a tab", "  \tx|", {"<Backtab>"}, "x|");
+    row("unindent spaces before a tab", "    \tx|", {"<Backtab>"}, "\tx|");
+    row("unindent a line without indentation", "a\nx|\nb", {"<Backtab>"}, "a\nx|\nb");
+    row("unindent an empty line", "a\n|\nb", {"<Backtab>"}, "a\n|\nb");
+
+    // Shift+Tab on a selection keeps the same text selected, and Tab then
+    // brings back every byte.
+    const QString lines = "if (a) {\n    x = 1;\n    y = 2;\n}\n";
+    row("unindent a selection that ends inside a unit", "if (a) {\n    x = 1^;\n |   y = 2;\n}\n",
+        {"<Backtab>"}, "if (a) {\nx = 1|;\n^y = 2;\n}\n");
+    row("unindent and indent a selection that ends inside a unit",
+        "if (a) {\n    x = 1^;\n |   y = 2;\n}\n", {"<Backtab>", "<Tab>"},
+        "if (a) {\n    x = 1|;\n    ^y = 2;\n}\n");
+    row("unindent lines to a column inside a unit", "if (a) {\n^    x = 1;\n  |  y = 2;\n}\n",
+        {"<Backtab>"}, "if (a) {\n|x = 1;\n^y = 2;\n}\n");
+    row("unindent and indent lines to a column inside a unit",
+        "if (a) {\n^    x = 1;\n  |  y = 2;\n}\n", {"<Backtab>", "<Tab>"},
+        "if (a) {\n|    x = 1;\n    ^y = 2;\n}\n");
+
+    // A line where the selection ends at its column 0 is not in it.
+    row("tab on lines selected downwards", "if (a) {\n|x = 1;\ny = 2;\n}\n",
+        {"<Shift+Down>", "<Shift+Down>", "<Tab>"}, "if (a) {\n|    x = 1;\n    y = 2;\n^}\n");
+    row("shift+tab on lines selected downwards", "if (a) {\n|    x = 1;\n    y = 2;\n    }\n",
+        {"<Shift+Down>", "<Shift+Down>", "<Backtab>"}, "if (a) {\n|x = 1;\ny = 2;\n^    }\n");
+    row("tab on a selection that ends at a line start", "^a\n|b", {"<Tab>"}, "|    a\n^b");
     row("enter between braces", "    f() {|}", {"<Return>"}, "    f() {\n        |\n    }");
     row("keypad enter between braces", "{|}", {"<Enter>"}, "{\n    |\n}");
     undoRow("enter keeps the indentation", "    a|", {"<Return>"}, "    a\n    |", {"    a"});
     row("enter without auto indentation", "    a|", {"<Return>"}, "    a\n|", true, false);
+    // Spaces for a tab-indented line: as many as the tab width.
+    row("enter after a tab-indented line", "\tx|", {"<Return>"}, "\tx\n    |");
+    row("enter after a tab-indented line, width 8", "\tx|", {"<Return>"},
+        "\tx\n        |", true, true, true, 8);
+    row("enter after spaces and a tab", "  \tx|", {"<Return>"}, "  \tx\n    |");
+    // The line moved down keeps exactly its own indentation.
+    row("enter at the start of an indented line", "|    x = 1;", {"<Return>"},
+        "\n|    x = 1;");
+    row("enter at the start of a tab-indented line", "|\tx = 1;", {"<Return>"}, "\n|\tx = 1;");
+    row("enter inside the indentation", "  |  x = 1;", {"<Return>"}, "  \n  |  x = 1;");
+    row("enter at the end of a blank line", "x\n\t|", {"<Return>"}, "x\n\t\n    |");
+    row("enter inside tab indentation, tabs in use", "\t|\tx", {"<Return>"}, "\t\n\t|\tx",
+        false);
     row("enter between braces without auto indentation", "{|}", {"<Return>"}, "{\n|}", true,
         false);
     row("opening gets its partner", "f|", {"("}, "f(|)");
@@ -186,9 +240,11 @@ void SourceEditorKeysTest::keys()
     QFETCH(bool, autoIndentation);
     QFETCH(bool, autoParentheses);
     QFETCH(QStringList, undone);
+    QFETCH(int, tabWidth);
 
     EditorProbe editor;
     editor.setTabReplace(tabReplace);
+    editor.setTabReplaceSize(tabWidth);
     editor.setAutoIndentation(autoIndentation);
     editor.setAutoParentheses(autoParentheses);
     editor.setMarkedText(before);
@@ -222,6 +278,47 @@ void SourceEditorKeysTest::enterKeepsTabIndentation()
     editor.setMarkedText(QString(columns + 1, ' ') + "a|");
     press(&editor, {"<Return>"});
     QCOMPARE(editor.markedText(), QString(columns + 1, ' ') + "a\n\t|");
+}
+
+void SourceEditorKeysTest::tabShowsTabWidthColumns_data()
+{
+    QTest::addColumn<int>("tabWidth");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("width 4") << 4 << 10;
+    QTest::newRow("width 2") << 2 << 10;
+    QTest::newRow("width 8, larger font") << 8 << 16;
+}
+
+void SourceEditorKeysTest::tabShowsTabWidthColumns()
+{
+    QFETCH(int, tabWidth);
+    QFETCH(int, pointSize);
+
+    EditorProbe editor;
+    QVERIFY(editor.showOnScreen());
+    // The text after a tab stands where it stands after as many spaces as
+    // the tab width.
+    auto tabLinesUp = [&editor](int columns) {
+        editor.setPlainText("\tx\n" + QString(columns, ' ') + "x");
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(1);
+        const int afterTab = editor.cursorRect(cursor).left();
+        cursor.setPosition(3 + columns);
+        const int afterSpaces = editor.cursorRect(cursor).left();
+        if (afterTab != afterSpaces)
+            qWarning("a tab reaches %d, %d spaces %d", afterTab, columns, afterSpaces);
+        return afterTab == afterSpaces;
+    };
+
+    // The width set before and after the font, and a font set afterwards.
+    editor.setTabReplaceSize(tabWidth);
+    QVERIFY(tabLinesUp(tabWidth));
+    QFont font = editor.font();
+    font.setPointSize(pointSize);
+    editor.setFont(font);
+    QVERIFY(tabLinesUp(tabWidth));
+    editor.setTabReplaceSize(tabWidth + 1);
+    QVERIFY(tabLinesUp(tabWidth + 1));
 }
 
 void SourceEditorKeysTest::readOnlyEditorKeepsItsText_data()
