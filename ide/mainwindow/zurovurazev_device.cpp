@@ -341,10 +341,12 @@ void ZuROVUrazev::msg_timeout()
                     tr("MC did not provide all the required information.\nFurther communication may misbehave"));
         if (!self)
             return;
-        m_timedOutLink = nullptr;
         // The controls after the box: a device of an unknown kind has its
-        // own box.
+        // own box, behind which late replies are not heard either.
         setupControls();
+        if (!self)
+            return;
+        m_timedOutLink = nullptr;
         break;
     }
     case CS_ERASE_REBOOT:
