@@ -225,9 +225,10 @@ void ZuROVUrazev::usb_connected(bool nrst)
     addressInfoShown.clear();
     messenger->setPollTime(ConnectPollMs);
     startProgressBar(tr("Device info query"));
+    // Nothing is known of the device yet: no record of an earlier one is
+    // kept.
+    device = Device();
     device.info = tr("Connected to <b>%1</b><br><br>").arg(messenger->toString());
-    device.address = ZuHalPacket::Broadcast;
-    device.localAddress = ZuHalPacket::Broadcast;
     if (nrst) {
         // The halt is not answered: the device may be restarting.
         sendCfgPacket(CmdAsmCtrl, AsmHalt, QByteArray(), false);
