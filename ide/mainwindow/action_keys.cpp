@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 namespace {
@@ -17,8 +19,12 @@ public:
     {
         // The window is shown whenever its widgets are, while a tool bar
         // or menu that holds an action may be hidden or off: on the window,
-        // an action's key works wherever the focus is.
-        window->addActions(actions());
+        // an action's key works wherever the focus is. The keys kept are
+        // those of exactly these actions.
+        const QList<QAction*> actions = window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        window->addActions(actions);
+        for (QAction* action : actions)
+            m_actions.append(action);
         qApp->installEventFilter(this);
     }
 
@@ -27,7 +33,7 @@ public:
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return false;
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != m_window || !isActionKey(static_cast<const QKeyEvent*>(event)))
+        if (!widget || keyWindow(widget) != m_window || !isActionKey(static_cast<const QKeyEvent*>(event)))
             return false;
         // An override left unaccepted lets the shortcut run an action that
         // is on; the key press itself only comes for an action that is off.
@@ -36,21 +42,31 @@ public:
     }
 
 private:
+    // The window whose keys a widget takes: its own, or for a popup that
+    // hands them on to a widget (the editor's completion list), that
+    // widget's.
+    static const QWidget* keyWindow(const QWidget* widget)
+    {
+        const QWidget* window = widget->window();
+        if (window->windowType() == Qt::Popup && window->focusProxy())
+            return window->focusProxy()->window();
+        return window;
+    }
+
     bool isActionKey(const QKeyEvent* event) const
     {
         const Qt::KeyboardModifiers modifiers =
             event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const QKeySequence typed(event->key() | int(modifiers));
-        for (const QAction* action : actions()) {
-            if (action->shortcuts().contains(typed))
+        for (const QPointer<QAction>& action : m_actions) {
+            if (action && action->shortcuts().contains(typed))
                 return true;
         }
         return false;
     }
 
-    QList<QAction*> actions() const { return m_window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly); }
-
     QWidget* m_window;
+    QVector<QPointer<QAction>> m_actions;
 };
 
 } // namespace

@@ -501,8 +501,9 @@ private:
     QString batteryShown;
     QString addressShown;
     QString addressInfoShown;
-    // While the information time-out box is open, the MC replies of this
-    // link are late answers to the chain: they are not heard.
+    // Until the window is done with an information time-out (its box, and
+    // the controls set up after it with an unknown device's box), the MC
+    // replies of this link are late answers to the chain: they are not heard.
     QPointer<ZuHalAbstractMessenger> m_timedOutLink;
     QTimer msgTimer;
     QTimer pingTimer;

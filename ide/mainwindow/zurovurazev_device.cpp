@@ -225,9 +225,10 @@ void ZuROVUrazev::usb_connected(bool nrst)
     addressInfoShown.clear();
     messenger->setPollTime(ConnectPollMs);
     startProgressBar(tr("Device info query"));
+    // Nothing is known of the device yet: no record of an earlier one is
+    // kept.
+    device = Device();
     device.info = tr("Connected to <b>%1</b><br><br>").arg(messenger->toString());
-    device.address = ZuHalPacket::Broadcast;
-    device.localAddress = ZuHalPacket::Broadcast;
     if (nrst) {
         // The halt is not answered: the device may be restarting.
         sendCfgPacket(CmdAsmCtrl, AsmHalt, QByteArray(), false);
@@ -341,10 +342,12 @@ void ZuROVUrazev::msg_timeout()
                     tr("MC did not provide all the required information.\nFurther communication may misbehave"));
         if (!self)
             return;
-        m_timedOutLink = nullptr;
         // The controls after the box: a device of an unknown kind has its
-        // own box.
+        // own box, behind which late replies are not heard either.
         setupControls();
+        if (!self)
+            return;
+        m_timedOutLink = nullptr;
         break;
     }
     case CS_ERASE_REBOOT:

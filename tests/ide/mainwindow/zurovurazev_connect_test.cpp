@@ -3,8 +3,8 @@
 // entry used last time preselected, the transport's open and its progress
 // dialog, the settling time and the first request (under reset after an
 // unanswered halt), the status that waits for the device's first answer,
-// remote device discovery, and a close or a delete of the window inside
-// every wait.
+// a device record that each connection starts anew, remote device
+// discovery, and a close or a delete of the window inside every wait.
 
 #include "zurovurazev.h"
 
@@ -14,6 +14,8 @@
 #include "modal_driver.h"
 #include "qmaterialfont.h"
 #include "qstatuslabel.h"
+#include "sim_controller.h"
+#include "sim_exchange.h"
 #include "temp_settings.h"
 #include "ui_zurovurazev.h"
 #include "zuhal_packet.h"
@@ -106,6 +108,7 @@ private slots:
     void unknownType();
     void connectWhileConnectedDisconnects();
     void addressTimeoutDisconnects();
+    void connectionStartsUnknown();
     void disconnectShowsNoLaterBox_data();
     void disconnectShowsNoLaterBox();
     void discovery_data();
@@ -399,6 +402,52 @@ void ZuROVUrazevConnectTest::addressTimeoutDisconnects()
     QCOMPARE(modal.seen().size(), 2);
     QCOMPARE(modal.unanswered(), 0);
     QCOMPARE(m_window->connectionStatus->toolTip(), QStringLiteral("Not connected"));
+}
+
+// Every connection starts with nothing known of the device: after a
+// connection that read a device whole, the next one, whose device leaves the
+// third request of the information chain unanswered, names no firmware of
+// the device before in the box for a device of unknown kind, and keeps none
+// of its record.
+void ZuROVUrazevConnectTest::connectionStartsUnknown()
+{
+    QPointer<FakeMessenger> before = fakeFor(QStringLiteral("usb"), FakeMessenger::OnOpen::Connect);
+    SimController known(before);
+    ModalDriver modal;
+    modal.passOver(isProgress);
+    modal.then(pick(0));
+    m_window->ui->actionConnect->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Connected to 0042h")), 10000);
+    QCOMPARE(m_window->device.firmware, QString::fromLatin1(known.attached().firmware));
+    QVERIFY(m_window->device.configSize > 0);
+    m_window->ui->actionConnect->trigger();
+    QVERIFY(!m_window->messenger);
+
+    QPointer<FakeMessenger> after = fakeFor(QStringLiteral("usb"), FakeMessenger::OnOpen::Connect);
+    SimController silent(after);
+    silent.attached().silent.insert({0x01, 6});
+    // The unanswered request times out within a second; the answered ones
+    // come long before.
+    m_window->msgTimer.setInterval(1000);
+    ZuROVUrazev::Device inBox;
+    modal.then(pick(0)).press(QMessageBox::Ok).then([&](QWidget *window) {
+        inBox = m_window->device;
+        static_cast<QMessageBox *>(window)->button(QMessageBox::Ok)->click();
+    });
+    m_window->ui->actionConnect->trigger();
+    QVERIFY(modal.waitSeen(4, 10000));
+    QCOMPARE(requestTexts(after), (QStringList{"1/0", "1/3", "1/6"}));
+    QCOMPARE(modal.seen().at(2).title, QStringLiteral("Communication Failure"));
+    QCOMPARE(modal.seen().at(3).title, QStringLiteral("Unknown Device"));
+    QCOMPARE(modal.seen().at(3).text, QStringLiteral("Connected device 255 () is not known"));
+    QCOMPARE(modal.unanswered(), 0);
+    QCOMPARE(inBox.firmware, QString());
+    QCOMPARE(inBox.configSize, quint32(0));
+    QVERIFY(inBox.config.isEmpty());
+    QVERIFY(inBox.ioHint.isEmpty());
+    QVERIFY(inBox.gpioMap.isEmpty());
+    QCOMPARE(inBox.address, quint16(0x0042));
+    QCOMPARE(m_window->messenger, after.data());
 }
 
 void ZuROVUrazevConnectTest::disconnectShowsNoLaterBox_data()

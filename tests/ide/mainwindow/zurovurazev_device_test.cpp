@@ -13,6 +13,7 @@
 #include "zuhal_packet.h"
 
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -59,6 +60,9 @@ private:
     // `address` reached through `local`.
     FakeMessenger *attach(quint16 address = 0x0042, quint16 local = 0x0042);
     QString logText();
+    // What a reply can change that the user sees: the exchange's state, the
+    // log, the status bar's text and the message mark.
+    QString shownState();
 
     std::unique_ptr<TempSettings> m_settings;
     ZuROVUrazev *m_window = nullptr;
@@ -483,31 +487,45 @@ void ZuROVUrazevDeviceTest::lostLinkDropsTransport()
 void ZuROVUrazevDeviceTest::replyTimeout_data()
 {
     QTest::addColumn<int>("state");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text");
+    // The boxes that open, each as title and text: the time-out's, and
+    // after the information time-out the one for a device of unknown kind.
+    QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<bool>("staysConnected");
     // The request that times out, and the data of its answer, which comes
-    // late, while the box is open.
+    // late, while each box is open.
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("sub");
     QTest::addColumn<QByteArray>("lateData");
-    QTest::newRow("address") << int(ZuROVUrazev::CS_GET_ADDR) << QStringLiteral("Communication Failure")
-                             << QStringLiteral("MC did not respond to an address request.\nAborting connection...")
+    QTest::newRow("address") << int(ZuROVUrazev::CS_GET_ADDR)
+                             << QStringList{QStringLiteral("Communication Failure"),
+                                            QStringLiteral("MC did not respond to an address request.\n"
+                                                           "Aborting connection...")}
                              << false << 0x01 << 0 << QByteArray("\x42\x00", 2);
-    // The third request of the connection chain, the device's UUID.
-    QTest::newRow("information") << int(ZuROVUrazev::CS_GET_INFO) << QStringLiteral("Communication Failure")
-                                 << QStringLiteral("MC did not provide all the required information.\n"
-                                                   "Further communication may misbehave")
+    // The third request of the connection chain, the device's UUID: the
+    // firmware, and with it the kind, is not known yet.
+    QTest::newRow("information") << int(ZuROVUrazev::CS_GET_INFO)
+                                 << QStringList{QStringLiteral("Communication Failure"),
+                                                QStringLiteral("MC did not provide all the required information.\n"
+                                                               "Further communication may misbehave"),
+                                                QStringLiteral("Unknown Device"),
+                                                QStringLiteral("Connected device 255 () is not known")}
                                  << true << 0x01 << 6 << QByteArray("AB01");
-    QTest::newRow("upload") << int(ZuROVUrazev::CS_WRITE_ASM_BIN) << QStringLiteral("Communication Error")
-                            << QStringLiteral("MC is not responding") << false << 0x22 << 0 << QByteArray(4, '\0');
+    QTest::newRow("upload") << int(ZuROVUrazev::CS_WRITE_ASM_BIN)
+                            << QStringList{QStringLiteral("Communication Error"), QStringLiteral("MC is not responding")}
+                            << false << 0x22 << 0 << QByteArray(4, '\0');
+}
+
+QString ZuROVUrazevDeviceTest::shownState()
+{
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(int(m_window->state))
+        .arg(logText(), m_window->ui->statusbar->currentMessage(), m_window->messageStatus->toolTip());
 }
 
 void ZuROVUrazevDeviceTest::replyTimeout()
 {
     QFETCH(int, state);
-    QFETCH(QString, title);
-    QFETCH(QString, text);
+    QFETCH(QStringList, boxes);
     QFETCH(bool, staysConnected);
     QFETCH(int, command);
     QFETCH(int, sub);
@@ -515,42 +533,45 @@ void ZuROVUrazevDeviceTest::replyTimeout()
     QPointer<FakeMessenger> fake = attach();
     fake->setPollTime(100);
     m_window->state = ZuROVUrazev::Cfg_States(state);
-    // A known kind: the controls set up after the information time-out
-    // would add their unknown-device box.
-    m_window->device.kind = ZuROVUrazev::D_PLC;
+    // The device's kind is not known before its firmware reply.
+    QCOMPARE(m_window->device.kind, ZuROVUrazev::D_Unknown);
     m_window->msgTimer.setInterval(50);
     QVERIFY(m_window->sendCfgPacket(quint8(command), quint16(sub), QByteArray(), false));
-    // The time-out has ended the exchange before its box opened: a late
-    // answer changes nothing behind the box. It comes over the link where
-    // the link stays; where the link has gone, the window no longer hears
-    // the transport, which is still there while the box is open.
-    int stateInBox = -1;
-    int stateAfterLate = -1;
-    bool linkInBox = false;
-    bool transportInBox = false;
-    QString logAtBox;
-    QString logAfterLate;
+    // The time-out has ended the exchange before its box opened, and the
+    // window is not done with it before its last box has closed: a late
+    // answer changes nothing behind any of them (no state, log line, status
+    // text or message mark). It comes over the link where the link stays;
+    // where the link has gone, the window no longer hears the transport,
+    // which is still there while the box is open.
+    QList<int> stateInBox;
+    QList<bool> linkInBox;
+    QList<bool> transportInBox;
+    QStringList shownAtBox;
+    QStringList shownAfterLate;
     ModalDriver modal;
-    modal.then([&](QWidget *window) {
-        stateInBox = int(m_window->state);
-        linkInBox = m_window->messenger != nullptr;
-        transportInBox = fake;
-        logAtBox = logText();
+    const auto inBox = [&](QWidget *window) {
+        stateInBox.append(int(m_window->state));
+        linkInBox.append(m_window->messenger != nullptr);
+        transportInBox.append(fake);
+        shownAtBox.append(shownState());
         if (fake)
             fake->inject(FakeMessenger::mcReply(quint8(command), quint16(sub), lateData, 0x0042, 0x0042));
-        stateAfterLate = int(m_window->state);
-        logAfterLate = logText();
+        shownAfterLate.append(shownState());
         if (auto *box = qobject_cast<QMessageBox *>(window))
             box->button(QMessageBox::Ok)->click();
-    });
-    QTRY_COMPARE_WITH_TIMEOUT(modal.seen().size(), 1, 10000);
-    QCOMPARE(modal.seen().first().title, title);
-    QCOMPARE(modal.seen().first().text, text);
-    QCOMPARE(stateInBox, int(ZuROVUrazev::CS_IDLE));
-    QCOMPARE(linkInBox, staysConnected);
-    QVERIFY(transportInBox);
-    QCOMPARE(stateAfterLate, int(ZuROVUrazev::CS_IDLE));
-    QCOMPARE(logAfterLate, logAtBox);
+    };
+    const int count = boxes.size() / 2;
+    for (int i = 0; i < count; ++i)
+        modal.then(inBox);
+    QTRY_COMPARE_WITH_TIMEOUT(modal.seen().size(), count, 10000);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(modal.seen().at(i).title, boxes.at(2 * i));
+        QCOMPARE(modal.seen().at(i).text, boxes.at(2 * i + 1));
+        QCOMPARE(stateInBox.at(i), int(ZuROVUrazev::CS_IDLE));
+        QCOMPARE(linkInBox.at(i), staysConnected);
+        QVERIFY(transportInBox.at(i));
+        QCOMPARE(shownAfterLate.at(i), shownAtBox.at(i));
+    }
     if (staysConnected) {
         QTest::qWait(100);
         QVERIFY(fake);
@@ -563,34 +584,43 @@ void ZuROVUrazevDeviceTest::replyTimeout()
         QVERIFY(!m_window->messenger);
         QCOMPARE(m_window->connectionStatus->toolTip(), QStringLiteral("Not connected"));
     }
-    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(modal.seen().size(), count);
+    QCOMPARE(modal.unanswered(), 0);
 }
 
 void ZuROVUrazevDeviceTest::informationBoxOwnerGoes_data()
 {
     QTest::addColumn<QString>("inside");
-    QTest::newRow("window closed") << "close";
-    QTest::newRow("window deleted") << "delete";
-    QTest::newRow("link lost") << "lose";
+    // 0: the time-out's box; 1: the unknown-device box that follows it.
+    QTest::addColumn<int>("box");
+    for (const int box : {0, 1}) {
+        const char *where = box == 0 ? "time-out box" : "unknown-device box";
+        QTest::addRow("window closed in the %s", where) << "close" << box;
+        QTest::addRow("window deleted in the %s", where) << "delete" << box;
+        QTest::addRow("link lost in the %s", where) << "lose" << box;
+    }
 }
 
-// Inside the information time-out box the window is closed or deleted, or
-// its link goes; a late reply then still changes nothing, and the end of the
-// box touches nothing that has gone.
+// Inside the information time-out box, or the unknown-device box that
+// follows it, the window is closed or deleted, or its link goes; a late
+// reply then still changes nothing, and the end of the box touches nothing
+// that has gone.
 void ZuROVUrazevDeviceTest::informationBoxOwnerGoes()
 {
     QFETCH(QString, inside);
+    QFETCH(int, box);
     QPointer<FakeMessenger> fake = attach();
     const QPointer<ZuROVUrazev> window = m_window;
     m_window->state = ZuROVUrazev::CS_GET_INFO;
-    m_window->device.kind = ZuROVUrazev::D_PLC;
     m_window->msgTimer.setInterval(50);
     QVERIFY(m_window->sendCfgPacket(1, 6, QByteArray(), false));
     QString logBeforeLate;
     QString logAfterLate;
     ModalDriver modal;
+    if (box == 1)
+        modal.press(QMessageBox::Ok);
     modal.then([&](QWidget *w) {
-        const QPointer<QWidget> box = w;
+        const QPointer<QWidget> shown = w;
         if (inside == QLatin1String("delete")) {
             delete m_window;
             m_window = nullptr;
@@ -607,13 +637,17 @@ void ZuROVUrazevDeviceTest::informationBoxOwnerGoes()
             fake->inject(FakeMessenger::mcReply(0x01, 6, QByteArray("AB01"), 0x0042, 0x0042));
         if (window)
             logAfterLate = logText();
-        if (auto *message = qobject_cast<QMessageBox *>(box.data()))
+        if (auto *message = qobject_cast<QMessageBox *>(shown.data()))
             message->button(QMessageBox::Ok)->click();
     });
-    QVERIFY(modal.waitSeen(1, 10000));
+    QVERIFY(modal.waitSeen(box + 1, 10000));
     QTRY_VERIFY(fake.isNull());
     QCOMPARE(logAfterLate, logBeforeLate);
-    QCOMPARE(modal.seen().size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(modal.seen().size(), box + 1);
+    QCOMPARE(modal.seen().last().title,
+             box == 0 ? QStringLiteral("Communication Failure") : QStringLiteral("Unknown Device"));
+    QCOMPARE(modal.unanswered(), 0);
     QCOMPARE(window.isNull(), inside == QLatin1String("delete"));
     if (window) {
         QVERIFY(!window->messenger);

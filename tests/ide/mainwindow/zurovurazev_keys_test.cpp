@@ -1,8 +1,9 @@
 // The window's action keys typed with the focus in the source editor, under
 // the X11 key bindings, where several of them are editing keys of a text
-// edit (Ctrl+D deletes the next character, Ctrl+U the line): an action that
-// is on runs once, one that is off does nothing, and the text stays as it
-// was either way.
+// edit (Ctrl+D deletes the next character, Ctrl+U the line), also while the
+// completion list is open and takes the keys: an action that is on runs
+// once, one that is off does nothing, and the text stays as it was either
+// way.
 
 #include "zurovurazev.h"
 
@@ -14,6 +15,9 @@
 #include "ui_zurovurazev.h"
 #include "window_session.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -37,6 +41,7 @@ private slots:
     void actionKeysInEditor_data();
     void actionKeysInEditor();
     void startDebuggingKeyDuringSession();
+    void laterActionKeyNotKept();
 
 private:
     // The window with folder's project open, shown, the focus in the editor
@@ -97,6 +102,8 @@ void ZuROVUrazevKeysTest::actionKeysInEditor_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("on");
+    // The key is typed with the completion list open.
+    QTest::addColumn<bool>("listOpen");
     const struct {
         const char *name;
         int key;
@@ -117,20 +124,40 @@ void ZuROVUrazevKeysTest::actionKeysInEditor_data()
         {"F11", Qt::Key_F11, Qt::NoModifier, "actionDebug_Step"},
     };
     for (const auto &k : keys) {
-        for (const bool on : {true, false})
-            QTest::addRow("%s, action %s", k.name, on ? "on" : "off") << k.key << k.modifiers << k.action << on;
+        for (const bool listOpen : {false, true}) {
+            for (const bool on : {true, false})
+                QTest::addRow("%s, action %s%s", k.name, on ? "on" : "off", listOpen ? ", list open" : "")
+                    << k.key << k.modifiers << k.action << on << listOpen;
+        }
     }
 }
 
-// Each key of the window's shortcut table, typed in the editor.
+// Each key of the window's shortcut table, typed in the editor, or in the
+// completion list that "re" typed at the start of a line opens, which hands
+// its keys to the editor.
 void ZuROVUrazevKeysTest::actionKeysInEditor()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, action);
     QFETCH(bool, on);
+    QFETCH(bool, listOpen);
     QTextEdit *editor = editorInWindow();
     QVERIFY(editor);
+    QString text = QString::fromUtf8(Script);
+    QWidget *receiver = editor;
+    if (listOpen) {
+        const int lineStart = Script.lastIndexOf('}');
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(lineStart);
+        editor->setTextCursor(cursor);
+        QTest::keyClicks(editor, QStringLiteral("re"));
+        text.insert(lineStart, QStringLiteral("re"));
+        QCOMPARE(editor->toPlainText(), text);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        receiver = QApplication::activePopupWidget();
+        QVERIFY(receiver->isVisible());
+    }
     auto *target = m_window->findChild<QAction *>(action);
     QVERIFY(target);
     QCOMPARE(target->shortcut(), QKeySequence(key | modifiers));
@@ -139,10 +166,12 @@ void ZuROVUrazevKeysTest::actionKeysInEditor()
     // The actions that open a box or a dialog find it cancelled.
     ModalDriver modal;
     modal.cancel();
-    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(receiver, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(triggered.count(), on ? 1 : 0);
-    QCOMPARE(editor->toPlainText(), QString::fromUtf8(Script));
-    QVERIFY(!editor->document()->isModified());
+    QCOMPARE(editor->toPlainText(), text);
+    // Typing "re" has changed the text; some actions save it.
+    if (!listOpen)
+        QVERIFY(!editor->document()->isModified());
 }
 
 // Start Debugging is off while a session runs: Ctrl+D in the editor then
@@ -168,6 +197,48 @@ void ZuROVUrazevKeysTest::startDebuggingKeyDuringSession()
     m_window->ui->actionSave_Script->trigger();
     QCOMPARE(m_folder->read("main.kos"), Script);
     QVERIFY(modal.seen().isEmpty());
+}
+
+namespace {
+
+// Counts the key presses of one key that reach a widget.
+class KeyPressCount : public QObject
+{
+public:
+    KeyPressCount(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *press = static_cast<QKeyEvent *>(event);
+            if ((press->key() | int(press->modifiers())) == m_key)
+                ++count;
+        }
+        return false;
+    }
+
+private:
+    const int m_key;
+};
+
+} // namespace
+
+// An action made after the window is none of the window's keys: its key is
+// not kept from the editor (where it would never run the action), but goes
+// to it as any other key does.
+void ZuROVUrazevKeysTest::laterActionKeyNotKept()
+{
+    QTextEdit *editor = editorInWindow();
+    QVERIFY(editor);
+    const int key = Qt::CTRL | Qt::Key_J;
+    auto *later = new QAction(m_window);
+    later->setShortcut(QKeySequence(key));
+    QVERIFY(!m_window->actions().contains(later));
+    const KeyPressCount reached(editor, key);
+    QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(reached.count, 1);
 }
 
 QTEST_MAIN(ZuROVUrazevKeysTest)
