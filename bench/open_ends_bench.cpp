@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -67,13 +66,8 @@ int main(int argc, char** argv)
     KolmProjectWindow page;
     if (!openBenchProject(dir.path(), "var main()\n{\n    return 1;\n}\n", page))
         return 1;
-    page.readSettings();
-    page.resize(1000, 800);
-    page.show();
-    if (!QTest::qWaitForWindowExposed(&page)) {
-        std::printf("the page was never shown\n");
+    if (!showBenchPage(page))
         return 1;
-    }
     auto* editor = page.findChild<QTextEdit*>(QStringLiteral("codeEditor"));
     if (!editor)
         return 1;
