@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -36,6 +39,17 @@ bool openBenchProject(const QString& directory, const QByteArray& script, KolmPr
         return false;
     model.release(); // the page owns it now
     return true;
+}
+
+bool showBenchPage(KolmProjectWindow& page)
+{
+    page.readSettings();
+    page.resize(1000, 800);
+    page.show();
+    if (QTest::qWaitForWindowExposed(&page))
+        return true;
+    std::printf("the page was never shown\n");
+    return false;
 }
 
 QByteArray benchProjectScript(int lines)

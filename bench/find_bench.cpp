@@ -55,13 +55,8 @@ int main(int argc, char** argv)
     KolmProjectWindow page;
     if (!openBenchProject(dir.path(), script.toUtf8(), page))
         return 1;
-    page.readSettings();
-    page.resize(1000, 800);
-    page.show();
-    if (!QTest::qWaitForWindowExposed(&page)) {
-        std::printf("the page was never shown\n");
+    if (!showBenchPage(page))
         return 1;
-    }
     page.showFindReplace();
     auto* find = page.findChild<QLineEdit*>(QStringLiteral("codeFindEdit"));
     auto* editor = page.findChild<QTextEdit*>(QStringLiteral("codeEditor"));

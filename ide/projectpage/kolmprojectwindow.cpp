@@ -204,8 +204,6 @@ bool KolmProjectWindow::openFile(const QString& file)
     // Text that does not come back byte for byte would be cut or rewritten
     // by a save, so such a file is only shown.
     const bool editable = m_sourceText.load(bytes, ui->codeEditor);
-    document->clearUndoRedoStacks();
-    document->setModified(false);
     m_loading = false;
     if (wasModified)
         code_modificationChanged(false);

@@ -1,22 +1,29 @@
 #include "sourcefiletext.h"
 
-#include <QHash>
-#include <QPair>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QVector>
 
 namespace {
 
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
-// The character format properties of a line break whose line end differs
-// from the file's: the line end, and a number that no other break of the
-// file has.
-const int kLineEndProperty = QTextFormat::UserProperty + 1;
-const int kBreakNumberProperty = QTextFormat::UserProperty + 2;
+// The line ends that the document turns into block breaks.
+const QStringList& lineEnds()
+{
+    static const QStringList ends{QStringLiteral("\r\n"), QStringLiteral("\n"),       QStringLiteral("\r"),
+                                  QString(QChar::ParagraphSeparator), QString(QChar(0xFDD0)), QString(QChar(0xFDD1))};
+    return ends;
+}
+
+// A line break whose line end differs from the file's has this object type
+// plus the end's index in lineEnds() in its character format. A cursor that
+// inserts text or a line break without a format of its own (typing, Return,
+// pasting, indenting) gives it the character format next to it without its
+// object type: a mark is never copied, so no edit has to take one back.
+const int kKeptLineEnd = QTextFormat::UserObject + 0x100;
 
 // The length of the line end at index i that the document turns into a
 // block break, 0 when none starts there.
@@ -35,92 +42,13 @@ bool isLineEnd(const QString& end)
     return end == QLatin1String("\r\n") || end == QLatin1String("\n") || end == QLatin1String("\r");
 }
 
-// The character format of the line break that ends block.
-QTextCharFormat breakFormat(const QTextBlock& block)
+// The line end that the break after block keeps; empty for the file's.
+QString keptEnd(const QTextBlock& block)
 {
     // A block's own character format is that of the break before it.
-    return block.next().charFormat();
+    const int kind = block.next().charFormat().objectType() - kKeptLineEnd;
+    return kind >= 0 && kind < lineEnds().size() ? lineEnds().at(kind) : QString();
 }
-
-// Text the user types or pastes takes the character format at the cursor,
-// which after a line break of their own end is that break's: new
-// characters, and new line breaks with them, would carry its end. Every
-// edit clears what it copied, as a part of the same step for undo, so that
-// only the line breaks loaded from the file carry an end; the copied one is
-// known as the later of two breaks with one number. Undo and redo bring
-// back states cleared so, and find nothing to clear.
-class CopiedEnds : public QObject
-{
-public:
-    explicit CopiedEnds(QTextDocument* document) : QObject(document), m_document(document)
-    {
-        setObjectName(name());
-        connect(document, &QTextDocument::contentsChange, this, &CopiedEnds::clear);
-    }
-
-    static QString name() { return QStringLiteral("copiedEnds"); }
-
-private:
-    void clear(int position, int, int added)
-    {
-        if (m_clearing || added == 0)
-            return;
-        // The ranges first: clearing a format joins and splits fragments.
-        struct Range
-        {
-            int start;
-            int length;
-            QTextCharFormat format;
-        };
-        QVector<Range> copied;
-        QHash<int, int> firstBreaks;
-        const int end = position + added;
-        for (QTextBlock block = m_document->findBlock(position); block.isValid() && block.position() < end;
-             block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().hasProperty(kLineEndProperty))
-                    copied.append({it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
-            const int breakAt = block.position() + block.length() - 1;
-            const QVariant number = breakFormat(block).property(kBreakNumberProperty);
-            if (!number.isValid() || !block.next().isValid() || breakAt < position || breakAt >= end)
-                continue;
-            if (firstBreaks.isEmpty())
-                firstBreaks = numberedBreaks();
-            if (firstBreaks.value(number.toInt()) < block.blockNumber())
-                copied.append({breakAt, 1, breakFormat(block)});
-        }
-        if (copied.isEmpty())
-            return;
-        m_clearing = true;
-        QTextCursor cursor(m_document);
-        cursor.joinPreviousEditBlock();
-        for (Range& range : copied) {
-            cursor.setPosition(range.start);
-            cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
-            QTextCharFormat& format = range.format;
-            format.clearProperty(kLineEndProperty);
-            format.clearProperty(kBreakNumberProperty);
-            cursor.setCharFormat(format);
-        }
-        cursor.endEditBlock();
-        m_clearing = false;
-    }
-
-    // The number of the first block whose break carries each number.
-    QHash<int, int> numberedBreaks() const
-    {
-        QHash<int, int> first;
-        for (QTextBlock block = m_document->begin(); block.next().isValid(); block = block.next()) {
-            const QVariant number = breakFormat(block).property(kBreakNumberProperty);
-            if (number.isValid() && !first.contains(number.toInt()))
-                first.insert(number.toInt(), block.blockNumber());
-        }
-        return first;
-    }
-
-    QTextDocument* m_document;
-    bool m_clearing = false;
-};
 
 } // namespace
 
@@ -135,8 +63,7 @@ bool SourceFileText::load(const QByteArray& bytes, QTextEdit* editor)
     if (shown.startsWith(kByteOrderMark))
         text.prepend(QChar(QChar::ByteOrderMark));
 
-    // The file's line end is its first one; the lines whose end differs
-    // keep their own, by line number.
+    // The file's line end is its first one.
     m_lineEnd = QStringLiteral("\n");
     for (int i = 0; i < text.size(); ++i) {
         const int length = lineEndAt(text, i);
@@ -145,8 +72,19 @@ bool SourceFileText::load(const QByteArray& bytes, QTextEdit* editor)
             break;
         }
     }
-    QVector<QPair<int, QString>> ownEnds;
+
+    // The whole text goes in as one change, which is no edit to undo: the
+    // runs of lines that end in the file's line end as they are, each line
+    // break of another end with its mark.
+    QTextDocument* document = editor->document();
+    const bool undoRedo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    document->clear();
+    const QTextCharFormat plain;
     int lines = 1;
+    int run = 0;
     for (int i = 0; i < text.size();) {
         const int length = lineEndAt(text, i);
         if (length == 0) {
@@ -154,31 +92,22 @@ bool SourceFileText::load(const QByteArray& bytes, QTextEdit* editor)
             continue;
         }
         const QString end = text.mid(i, length);
-        if (end != m_lineEnd)
-            ownEnds.append({lines - 1, end});
+        if (end != m_lineEnd) {
+            cursor.insertText(text.mid(run, i - run), plain);
+            QTextCharFormat kept;
+            kept.setObjectType(kKeptLineEnd + lineEnds().indexOf(end));
+            cursor.insertBlock(QTextBlockFormat(), kept);
+            run = i + length;
+        }
         ++lines;
         i += length;
     }
-
-    // The loaded breaks are no edits: what watches the edits starts after
-    // them (it would look through the whole file at each of them).
-    QTextDocument* document = editor->document();
-    delete document->findChild<QObject*>(CopiedEnds::name(), Qt::FindDirectChildrenOnly);
-    editor->setPlainText(text);
-    const bool linesKept = document->blockCount() == lines;
-    if (linesKept)
-        for (int i = 0; i < ownEnds.size(); ++i) {
-            const QTextBlock block = document->findBlockByNumber(ownEnds[i].first);
-            QTextCursor lineBreak(document);
-            lineBreak.setPosition(block.position() + block.length() - 1);
-            lineBreak.setPosition(block.position() + block.length(), QTextCursor::KeepAnchor);
-            QTextCharFormat format;
-            format.setProperty(kLineEndProperty, ownEnds[i].second);
-            format.setProperty(kBreakNumberProperty, i);
-            lineBreak.mergeCharFormat(format);
-        }
-    new CopiedEnds(document);
-    return nul < 0 && linesKept && text.toUtf8() == body;
+    cursor.insertText(text.mid(run), plain);
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undoRedo);
+    document->setModified(false);
+    editor->setTextCursor(QTextCursor(document));
+    return nul < 0 && document->blockCount() == lines && text.toUtf8() == body;
 }
 
 QString SourceFileText::text(const QTextDocument* document) const
@@ -190,8 +119,8 @@ QString SourceFileText::text(const QTextDocument* document) const
         text += block.text();
         if (!block.next().isValid())
             break;
-        const QVariant own = breakFormat(block).property(kLineEndProperty);
-        text += own.isValid() ? own.toString() : m_lineEnd;
+        const QString kept = keptEnd(block);
+        text += kept.isEmpty() ? m_lineEnd : kept;
     }
     return text;
 }

@@ -12,6 +12,7 @@
 #include "temp_settings.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDesktopServices>
@@ -41,6 +42,12 @@ enum Edit {
     JoinUndoRedo,  // Delete, undone and done again
     IndentAndBack, // Tab, then Shift+Tab, over the whole text
     EnterAt,       // Return, "x"
+    TypedUndone,   // "x", then Ctrl+Z three times
+    PastedUndone,  // "x" pasted, then Ctrl+Z three times
+    TabUndone,     // Tab, then Ctrl+Z three times
+    EditsUndone,   // Delete at the start, "x" at the place, then Ctrl+Z six times
+    AllReplaced,   // Ctrl+A, Return
+    RestReplaced,  // Return over the selection from the place to the end
 };
 
 // Whether the completer's model offers a word at its top level.
@@ -425,6 +432,24 @@ void ProjectPageTest::savingKeepsUntouchedBytes_data()
     QTest::newRow("enter in an empty line after a lone CR")
         << QByteArray("a\r\nb\r\r\nc\r\n") << false << int(EnterAt) << 4
         << QByteArray("a\r\nb\r\r\nx\r\nc\r\n");
+    // Undo takes back exactly what was typed, pasted or indented in a line
+    // after a line end of its own, back to the unmodified file; a line break
+    // typed over a selection is the file's.
+    const QByteArray emptyAfterLoneCr = "// one\r\nvar b;\r\r\nvar main()\r\n{\r\n    return 1;\r\n}\r\n";
+    QTest::newRow("typing after a lone CR undone") << emptyAfterLoneCr << false << int(TypedUndone) << 14
+                                                   << emptyAfterLoneCr;
+    QTest::newRow("pasting after a lone CR undone") << emptyAfterLoneCr << false << int(PastedUndone) << 14
+                                                    << emptyAfterLoneCr;
+    QTest::newRow("tab after a lone CR undone") << emptyAfterLoneCr << false << int(TabUndone) << 14
+                                                << emptyAfterLoneCr;
+    const QByteArray crlfAfterLf = "// head\nvar a;\r\n\r\nvar b;\r\n";
+    QTest::newRow("a deletion and typing after CRLF lines undone") << crlfAfterLf << false << int(EditsUndone)
+                                                                    << 15 << crlfAfterLf;
+    const QByteArray loneCrLines = "x\r\ncb\rcb\r";
+    QTest::newRow("return over the whole text") << loneCrLines << false << int(AllReplaced) << 0
+                                                << QByteArray("\r\n");
+    QTest::newRow("return over the last line and its lone CR") << loneCrLines << false << int(RestReplaced) << 5
+                                                               << QByteArray("x\r\ncb\r\r\n");
 }
 
 void ProjectPageTest::savingKeepsUntouchedBytes()
@@ -466,6 +491,38 @@ void ProjectPageTest::savingKeepsUntouchedBytes()
         break;
     case EnterAt:
         type(session.page, "\nx");
+        break;
+    case TypedUndone:
+    case PastedUndone:
+    case TabUndone:
+    case EditsUndone: {
+        if (Edit(edit) == EditsUndone) {
+            QTextCursor start(source->document());
+            source->setTextCursor(start);
+            QTest::keyClick(source, Qt::Key_Delete);
+            cursor.setPosition(at - 1);
+            source->setTextCursor(cursor);
+        }
+        if (Edit(edit) == PastedUndone) {
+            QApplication::clipboard()->setText("x");
+            QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(source, Edit(edit) == TabUndone ? Qt::Key_Tab : Qt::Key_X);
+        }
+        QVERIFY(source->document()->isModified());
+        for (int undo = 0; undo < (Edit(edit) == EditsUndone ? 6 : 3); ++undo)
+            QTest::keyClick(source, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!source->document()->isModified());
+        break;
+    }
+    case AllReplaced:
+        QTest::keyClick(source, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(source, Qt::Key_Return);
+        break;
+    case RestReplaced:
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        source->setTextCursor(cursor);
+        QTest::keyClick(source, Qt::Key_Return);
         break;
     }
     QTest::keyClick(source, Qt::Key_S, Qt::ControlModifier);
