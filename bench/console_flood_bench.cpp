@@ -14,6 +14,7 @@
 // usage: console_flood_bench (offscreen; QT_QPA_PLATFORM=xcb under
 // tests/support/on_xvfb.sh for the X11 platform)
 #include "ide_resources.h"
+#include "paint_count.h"
 #include "qchatlabel.h"
 #include "resident_memory.h"
 #include "script_timing.h"
@@ -113,25 +114,6 @@ void flood(Peer &peer, const QByteArray &burst, const std::function<bool()> &don
     drains.push_back(clock.nsecsElapsed() / 1e6);
     stalls.push_back(meter.longestMs());
 }
-
-// Counts the paint events of a widget.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
 
 // A press and a release of the left button, queued for the widget as the
 // platform queues a user's click.

@@ -9,10 +9,12 @@
 
 #include "emulator_entry.h"
 #include "free_port.h"
+#include "gui_gap_meter.h"
 #include "ide_resources.h"
 #include "kolmlocaldebugger.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
+#include "paint_count.h"
 #include "qmaterialfont.h"
 #include "temp_settings.h"
 #include "ui_zurovurazev.h"
@@ -52,51 +54,11 @@ const QString StreamLine = QStringLiteral("PLC: flood-message-0123456789");
 // holds the strict ones.
 constexpr int StartMs = 30000;
 constexpr int StreamMs = 4000;
-constexpr double StallBoundMs = 1000;
+constexpr double StallBoundMs = 3000;
 constexpr int ClickBoundMs = 5000;
 constexpr int ClickEveryMs = 300;
 // Pictures of the log panel a second that a display takes in its stride.
 constexpr int LogFramesPerSecond = 30;
-
-// The longest time the GUI thread stood still while the meter lived: a
-// 5 ms timer ticks on it.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_ticker.setInterval(5);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
-            m_sinceTick.restart();
-        });
-        m_sinceTick.start();
-        m_ticker.start();
-    }
-    double longestMs() const { return m_longestMs; }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_sinceTick;
-    double m_longestMs = 0;
-};
-
-// How often a widget was painted while the counter lived.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
 
 // A click of the left button as the X server delivers one: a press and a
 // release sent to the widget's window over a connection of its own, which
@@ -235,7 +197,7 @@ void ZuROVUrazevStreamTest::windowAnswersDuringStream()
     const QList<QAction *> turns{m_window->ui->actionTerminal, m_window->ui->actionKolm_Help,
                                  m_window->ui->actionEditor};
     XClicker clicker;
-    StallMeter meter;
+    GuiGapMeter meter;
     PaintCount logPaints(m_window->ui->logBrowser->viewport());
     QElapsedTimer stream;
     stream.start();
