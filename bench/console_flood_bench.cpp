@@ -129,11 +129,14 @@ void postClick(QWidget *widget)
 
 // The peer writes streamPerSecond script messages a second for streamMs,
 // each as it falls due, while a click on one of the page buttons is queued
-// every clickEveryMs once the page of the one before shows. The longest
+// every clickEveryMs once the page of the one before shows, from the last
+// button's page. The longest
 // stall, the longest click and the log panel's repaints a second.
 void steadyStream(Peer &peer, QStackedWidget *pages, QToolBar *bar, const QList<QAction *> &turns, QWidget *logView,
                   std::vector<double> &stalls, std::vector<double> &clicks, std::vector<double> &paints)
 {
+    // Each click turns the page: the first goes elsewhere.
+    turns.last()->trigger();
     GuiGapMeter meter;
     PaintCount painted(logView);
     QElapsedTimer clock;
@@ -253,12 +256,12 @@ int main(int argc, char **argv)
               chatDrains);
     }
 
-    // The steady stream, from the Messages page, turning to the Editor and
-    // back.
+    // The steady stream, from the Editor page, turning to the Messages page
+    // and back.
     auto *pages = window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     auto *bar = window.findChild<QToolBar *>(QStringLiteral("viewToolbar"));
-    const QList<QAction *> turns{window.findChild<QAction *>(QStringLiteral("actionEditor")),
-                                 window.findChild<QAction *>(QStringLiteral("actionTerminal"))};
+    const QList<QAction *> turns{window.findChild<QAction *>(QStringLiteral("actionTerminal")),
+                                 window.findChild<QAction *>(QStringLiteral("actionEditor"))};
     std::vector<double> streamStalls, streamClicks, streamPaints;
     for (int run = 0; run < runs; ++run)
         steadyStream(peer, pages, bar, turns, log->viewport(), streamStalls, streamClicks, streamPaints);
