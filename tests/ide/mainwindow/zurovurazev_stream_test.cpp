@@ -16,8 +16,8 @@
 #include "page_fixture.h"
 #include "paint_count.h"
 #include "qmaterialfont.h"
-#include "temp_settings.h"
 #include "ui_zurovurazev.h"
+#include "window_session.h"
 #include "zuhal_messenger.h"
 
 #include <QElapsedTimer>
@@ -110,10 +110,9 @@ private slots:
 private:
     QString logText();
 
-    std::unique_ptr<TempSettings> m_settings;
+    std::unique_ptr<WindowSession> m_session;
     std::unique_ptr<ProjectFolder> m_folder;
     QPointer<ZuROVUrazev> m_window;
-    int m_port = 0;
 };
 
 void ZuROVUrazevStreamTest::initTestCase()
@@ -124,22 +123,17 @@ void ZuROVUrazevStreamTest::initTestCase()
 
 void ZuROVUrazevStreamTest::init()
 {
-    m_settings = std::make_unique<TempSettings>();
-    m_settings->set(QStringLiteral("Updates/Auto"), false);
-    m_settings->set(QStringLiteral("Updates/Url"), QStringLiteral("file:///nonexistent/kolm/releases.json"));
-    m_port = freePort();
-    m_settings->set(QLatin1String(KolmLocalDebugger::PortKey), m_port);
-    m_window = new ZuROVUrazev;
+    m_session = std::make_unique<WindowSession>();
+    m_session->settings.set(QLatin1String(KolmLocalDebugger::PortKey), freePort());
+    m_window = m_session->make();
 }
 
 void ZuROVUrazevStreamTest::cleanup()
 {
-    if (m_window) {
+    if (m_window)
         m_window->close();
-        delete m_window.data();
-    }
+    m_session.reset();
     m_folder.reset();
-    m_settings.reset();
 }
 
 QString ZuROVUrazevStreamTest::logText()
