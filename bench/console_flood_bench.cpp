@@ -4,11 +4,17 @@
 // longest stall of the window's event loop while it takes the burst (goal
 // under 100 ms) and the time until the window shows the last message (in
 // its field and its log) and, for chat, the peer holds every
-// acknowledgement. Then the resident memory of the process before and
-// after 100,000 chat messages (the conversation keeps the newest of them).
+// acknowledgement. Then a steady stream of 1,000 script messages a second
+// for a few seconds, with a click on a page button every 250 ms: the
+// longest stall (goal under 100 ms), the longest time until a click turns
+// the page (goal under 1 s) and the log panel's repaints a second. Then the
+// resident memory of the process before and after 100,000 chat messages
+// (the conversation keeps the newest of them).
 //
-// usage: console_flood_bench
+// usage: console_flood_bench (offscreen; QT_QPA_PLATFORM=xcb under
+// tests/support/on_xvfb.sh for the X11 platform)
 #include "ide_resources.h"
+#include "paint_count.h"
 #include "qchatlabel.h"
 #include "resident_memory.h"
 #include "script_timing.h"
@@ -21,14 +27,18 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -40,6 +50,10 @@ const int runs = 3;
 const int scriptBurst = 10000;
 const int chatBurst = 5000;
 const int chatFlood = 100000;
+const int streamPerSecond = 1000;
+const int streamMs = 5000;
+const int clickEveryMs = 250;
+const double clickGoalMs = 1000.0;
 const double stallGoalMs = 100.0;
 const int drainLimitMs = 120000;
 constexpr quint16 Device = 0x0042;
@@ -99,6 +113,68 @@ void flood(Peer &peer, const QByteArray &burst, const std::function<bool()> &don
         std::printf("the burst did not drain within %d ms\n", drainLimitMs);
     drains.push_back(clock.nsecsElapsed() / 1e6);
     stalls.push_back(meter.longestMs());
+}
+
+// A press and a release of the left button, queued for the widget as the
+// platform queues a user's click.
+void postClick(QWidget *widget)
+{
+    const QPoint at = widget->rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
+}
+
+// The peer writes streamPerSecond script messages a second for streamMs,
+// each as it falls due, while a click on one of the page buttons is queued
+// every clickEveryMs once the page of the one before shows, from the last
+// button's page. The longest
+// stall, the longest click and the log panel's repaints a second.
+void steadyStream(Peer &peer, QStackedWidget *pages, QToolBar *bar, const QList<QAction *> &turns, QWidget *logView,
+                  std::vector<double> &stalls, std::vector<double> &clicks, std::vector<double> &paints)
+{
+    // Each click turns the page: the first goes elsewhere.
+    turns.last()->trigger();
+    GuiGapMeter meter;
+    PaintCount painted(logView);
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer click;
+    int sent = 0;
+    int turned = 0;
+    int wanted = -1;
+    double longestClick = 0;
+    const auto connection = QObject::connect(pages, &QStackedWidget::currentChanged, [&](int index) {
+        if (index != wanted)
+            return;
+        wanted = -1;
+        longestClick = std::max(longestClick, click.nsecsElapsed() / 1e6);
+    });
+    qint64 nextClick = clickEveryMs;
+    while (clock.elapsed() < streamMs) {
+        const int due = int(clock.elapsed() * streamPerSecond / 1000);
+        QByteArray frames;
+        for (; sent < due; ++sent)
+            frames += peer.frame(0, QStringLiteral("stream message %1").arg(sent).toLatin1());
+        if (!frames.isEmpty())
+            peer.socket->write(frames);
+        if (wanted < 0 && clock.elapsed() >= nextClick) {
+            QAction *action = turns.at(turned++ % turns.size());
+            wanted = action->data().toInt();
+            click.start();
+            postClick(bar->widgetForAction(action));
+            nextClick = clock.elapsed() + clickEveryMs;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QObject::disconnect(connection);
+    if (wanted >= 0)
+        longestClick = std::max(longestClick, click.nsecsElapsed() / 1e6);
+    stalls.push_back(meter.longestMs());
+    clicks.push_back(longestClick);
+    paints.push_back(painted.count() * 1000.0 / clock.elapsed());
 }
 
 } // namespace
@@ -180,12 +256,26 @@ int main(int argc, char **argv)
               chatDrains);
     }
 
+    // The steady stream, from the Editor page, turning to the Messages page
+    // and back.
+    auto *pages = window.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    auto *bar = window.findChild<QToolBar *>(QStringLiteral("viewToolbar"));
+    const QList<QAction *> turns{window.findChild<QAction *>(QStringLiteral("actionTerminal")),
+                                 window.findChild<QAction *>(QStringLiteral("actionEditor"))};
+    std::vector<double> streamStalls, streamClicks, streamPaints;
+    for (int run = 0; run < runs; ++run)
+        steadyStream(peer, pages, bar, turns, log->viewport(), streamStalls, streamClicks, streamPaints);
 
     std::printf("%d runs\n", runs);
     report("10,000 script messages: longest stall", scriptStalls, stallGoalMs);
     report("10,000 script messages: drained", scriptDrains, 1000.0);
     report("5,000 chat messages: longest stall", chatStalls, stallGoalMs);
     report("5,000 chat messages: drained, all acknowledged", chatDrains, 5000.0);
+    report("1,000 script messages a second: longest stall", streamStalls, stallGoalMs);
+    report("1,000 script messages a second: longest click until its page shows", streamClicks, clickGoalMs);
+    std::sort(streamPaints.begin(), streamPaints.end());
+    std::printf("1,000 script messages a second: log panel repaints a second, median %.0f\n",
+                streamPaints[streamPaints.size() / 2]);
     std::printf("100,000 chat messages: resident memory %ld MB before, %ld MB after, %d bubbles kept, "
                 "drained in %.0f ms\n",
                 before / 1024, after / 1024, kept, floodMs);

@@ -66,17 +66,6 @@ void report(const char* what, std::vector<double> times, double goalMs)
                 median, times.front(), times.back(), goalMs, median < goalMs ? "ok" : "SLOW");
 }
 
-GuiGapMeter::GuiGapMeter()
-{
-    m_ticker.setInterval(5);
-    QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-        m_longestMs = std::max(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
-        m_sinceTick.restart();
-    });
-    m_sinceTick.start();
-    m_ticker.start();
-}
-
 std::unique_ptr<QTemporaryDir> useBenchSettings()
 {
     auto dir = std::make_unique<QTemporaryDir>();

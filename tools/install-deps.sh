@@ -32,6 +32,7 @@ packages=(
   fonts-material-design-icons-iconfont
   fonts-dejavu-core
   xvfb
+  libxcb1-dev
   lua5.4
 )
 if [ "${1:-}" = fuzz ]; then

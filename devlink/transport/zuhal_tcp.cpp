@@ -16,6 +16,7 @@ ZuHalTCPMessenger::ZuHalTCPMessenger(QObject *parent)
     , m_slip(new SlipBuffer(this))
 {
     m_slip->setCrc8(true);
+    m_socket->setReadBufferSize(ReadSlice);
     connect(m_socket, &QTcpSocket::disconnected, this, &ZuHalTCPMessenger::notifyDisconnected,
             Qt::QueuedConnection);
     connect(m_socket, &QTcpSocket::connected, this, &ZuHalTCPMessenger::com_connected);
@@ -95,11 +96,20 @@ void ZuHalTCPMessenger::readData()
     // A receiver of dataReady() may delete this transport, or close it:
     // nothing is read from a closed socket.
     const QPointer<ZuHalTCPMessenger> alive(this);
-    while (alive && m_socket->isOpen()) {
-        const QByteArray bytes = m_socket->readAll();
-        if (bytes.isEmpty())
-            return;
-        m_slip->decode(bytes);
+    if (!m_socket->isOpen())
+        return;
+    m_slip->decode(m_socket->read(ReadSlice));
+    // The socket announces only bytes that arrive: those it holds already
+    // are read on the next turn.
+    if (alive && m_socket->isOpen() && m_socket->bytesAvailable() > 0 && !m_readQueued) {
+        m_readQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_readQueued = false;
+                readData();
+            },
+            Qt::QueuedConnection);
     }
 }
 

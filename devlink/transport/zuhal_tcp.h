@@ -17,6 +17,12 @@ class ZuHalTCPMessenger : public ZuHalAbstractMessenger
     Q_OBJECT
 
 public:
+    // Received bytes taken in one turn of the event loop, and held beyond
+    // the system's socket buffer: a peer that sends without pause has its
+    // packets handled a slice a turn, and the full buffers make it wait,
+    // instead of a turn that handles all it sent meanwhile.
+    static constexpr qint64 ReadSlice = 16 * 1024;
+
     explicit ZuHalTCPMessenger(QObject *parent = nullptr);
 
     // The local emulator entry "127.0.0.1:<RemoteTCP/EMUPort>", unless
@@ -46,4 +52,7 @@ private slots:
 private:
     QTcpSocket *m_socket;
     SlipBuffer *m_slip;
+    // A read of the bytes left in the socket's buffer waits for the next
+    // turn.
+    bool m_readQueued = false;
 };

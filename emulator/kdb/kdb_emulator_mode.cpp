@@ -37,13 +37,11 @@ bool kdb_emulator_mode(int port)
                 emu_link_reset();
             continue;
         }
-        // A stopped machine waits for the client; a sleeping script for
-        // the client, its wake time or the next timer; a running one only
-        // looks at the network between slices.
-        const int waitMs = !kdb_machine_runs()      ? KDB_LONG_WAIT_MS
-                           : kdb_script_suspended() ? kdb_suspended_wait_ms()
-                                                    : 0;
-        if (kdb_poll_client(emu_cmd_process, waitMs))
+        // A stopped machine, or one whose output the client has not
+        // taken yet, waits for the client; a sleeping script for the
+        // client, its wake time or the next timer; a running one only looks
+        // at the network between slices.
+        if (kdb_poll_client(emu_cmd_process, kdb_wait_ms(kdb_machine_runs())))
             kdb_run_slice();
     }
 }

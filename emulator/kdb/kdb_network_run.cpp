@@ -25,9 +25,14 @@ bool kdb_machine_runs()
     return kolm_rom_size() > 0 && !(KOLM_VM.flags & KOLM_FLAG_STOPPED);
 }
 
+bool kdb_output_waits()
+{
+    return gdbserver.queuedCount() > 0;
+}
+
 void kdb_run_slice()
 {
-    if (!kdb_machine_runs())
+    if (!kdb_machine_runs() || kdb_output_waits())
         return;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + kSliceTime;
@@ -35,14 +40,18 @@ void kdb_run_slice()
     do {
         // The first batch of a sleeping script checks its wake time.
         asm_debugger_run(KOLM_BATCH_SIZE);
-        if ((KOLM_VM.flags & KOLM_FLAG_STOPPED) || kdb_script_suspended())
+        if ((KOLM_VM.flags & KOLM_FLAG_STOPPED) || kdb_script_suspended() || kdb_output_waits())
             return;
     } while (!signals.hasSignals() && Clock::now() < end);
 }
 
-int kdb_suspended_wait_ms()
+int kdb_wait_ms(bool running)
 {
-    return int(std::min<uint64_t>(kolm_hal_ms_until_event(), KDB_LONG_WAIT_MS));
+    if (!running || kdb_output_waits())
+        return KDB_LONG_WAIT_MS;
+    if (kdb_script_suspended())
+        return int(std::min<uint64_t>(kolm_hal_ms_until_event(), KDB_LONG_WAIT_MS));
+    return 0;
 }
 
 bool kdb_poll_client(KDBServer::Consumer consumer, int timeoutMs)

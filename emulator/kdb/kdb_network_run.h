@@ -19,9 +19,16 @@ bool kdb_script_suspended();
 // True while the ROM holds an image and neither SEGV nor HALT is set.
 bool kdb_machine_runs();
 
+// True while the client has not taken everything written to it. The
+// machine then waits, as a device's script waits for its link: a script
+// that sends faster than its client reads is paced by the client instead
+// of overflowing the output queue.
+bool kdb_output_waits();
+
 // Runs the machine for a slice of a few milliseconds, in batches, stopping
-// early on SEGV, HALT, a sleep of the script or a recorded signal. Does
-// nothing while the machine does not run.
+// early on SEGV, HALT, a sleep of the script, output the client has not
+// taken or a recorded signal. Does nothing while the machine does not run
+// or output waits.
 void kdb_run_slice();
 
 // Waits for data from the client (or a signal) up to the given time and
@@ -34,8 +41,10 @@ bool kdb_poll_client(KDBServer::Consumer consumer, int timeoutMs);
 // came.
 bool kdb_wait_client(bool *accepted);
 
-// Milliseconds the loop may wait while the script sleeps: until its wake
-// time or the next timer, at most KDB_LONG_WAIT_MS.
-int kdb_suspended_wait_ms();
+// Milliseconds the loop may wait for its client before the next slice: 0
+// while the machine runs; until the script's wake time or the next timer
+// while it sleeps; KDB_LONG_WAIT_MS while it is stopped (running false)
+// or waits for the client to take its output, which the wait watches.
+int kdb_wait_ms(bool running);
 
 #endif

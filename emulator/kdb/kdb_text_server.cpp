@@ -193,8 +193,7 @@ bool asm_exec_as_machine(int port)
         }
         // The run flag drives execution: while it is set the script runs
         // and the network is only looked at between slices.
-        const int waitMs = !run ? KDB_LONG_WAIT_MS : kdb_script_suspended() ? kdb_suspended_wait_ms() : 0;
-        if (!kdb_poll_client(gdb_text_cmd_process, waitMs))
+        if (!kdb_poll_client(gdb_text_cmd_process, kdb_wait_ms(run)))
             continue;
         execute_buffered(&run);
         if (run)

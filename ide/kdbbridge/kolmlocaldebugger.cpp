@@ -126,7 +126,7 @@ void KolmLocalDebugger::start()
     m_port = AppSettings::EmulatorPort.value(settings);
     m_process->start(m_program,
                      {QStringLiteral("-e"), QStringLiteral("-l"), QStringLiteral("info"), QStringLiteral("--no-core"),
-                      QStringLiteral("-p"), QString::number(m_port)},
+                      QStringLiteral("--log-net"), QStringLiteral("-p"), QString::number(m_port)},
                      QIODevice::ReadWrite);
 }
 
@@ -168,6 +168,10 @@ void KolmLocalDebugger::processInput(QString &buffer, LineHandler handler)
             processAsmOutput(line);
         } else if (!line.startsWith(QLatin1String("net "))) {
             processAsmOutput(line);
+        } else if (!line.startsWith(QLatin1String("net note: "))) {
+            // The network's notes tell of every transfer; its warnings and
+            // errors tell why the emulator ended a connection.
+            emit output(line);
         }
     }
 }

@@ -61,7 +61,8 @@ private:
 
     bool checkStart();
     // Hands every complete line of buffer to handler, or routes it by its
-    // log prefix when handler is null.
+    // log prefix when handler is null: the network category's warnings and
+    // errors come as output, its notes are dropped.
     void processInput(QString &buffer, LineHandler handler);
     void processAsmOutput(const QString &line);
     // A line that tells of a failure: an error, unless the process was

@@ -60,7 +60,6 @@ ZuROVUrazev::ZuROVUrazev(QWidget *parent)
     msgTimer.setInterval(5000);
     pingTimer.setSingleShot(true);
     m_logFlush.setSingleShot(true);
-    m_logFlush.setInterval(0);
     connect(&m_logFlush, &QTimer::timeout, this, [this] { flushLog(LogSlice); });
     device = Device();
 

@@ -74,6 +74,7 @@ class ZuROVUrazev : public QMainWindow {
     friend class ZuROVUrazevMsgTest;
     friend class ZuROVUrazevChatTest;
     friend class ZuROVUrazevEmulatorConsoleTest;
+    friend class ZuROVUrazevStreamTest;
     friend class RussianPicturesTest;
 
 public:
@@ -135,6 +136,11 @@ public:
     // The newest lines the log panel keeps.
     static constexpr int LogLines = 10000;
     static constexpr int LogSlice = 1000;
+    // New lines wait this long before the panel shows them: a steady stream
+    // of lines costs the panel a layout and a repaint this often, not one
+    // per turn of the event loop, whose image the display server must take
+    // as well.
+    static constexpr int LogFrameMs = 50;
     // Event-loop results that hand the process on: another IDE pass, or the
     // firmware updater.
     static constexpr int RestartCode = 254;
@@ -212,8 +218,9 @@ protected:
 private slots:
     void pagesel_clicked(int ind);
     // Appends the queued log lines, at most `most` of them (all when
-    // negative). The queue's timer appends LogSlice lines a turn, so that a
-    // flood of lines never holds the window long.
+    // negative). The queue's timer appends the first LogSlice lines
+    // LogFrameMs after the first of them came, the rest of a flood LogSlice
+    // lines a turn, so that it never holds the window long.
     void flushLog(int most = -1);
 
     // Key, preferences and the project page's Escape.
@@ -528,7 +535,7 @@ private:
 
     // Set once a close went through: a wait still running gives up.
     bool m_closed = false;
-    // Log lines waiting for the next turn of the event loop.
+    // Log lines waiting for the panel's next frame.
     QStringList m_pendingLog;
     QTimer m_logFlush;
 

@@ -52,9 +52,9 @@ void ZuROVUrazev::logError(QString data)
         ui->actionLog->setChecked(true);
 }
 
-// Lines are queued and appended together on the next turns of the event
-// loop, LogSlice lines a turn: a burst of lines costs one layout of the panel
-// per slice, not one per line, and no turn takes long.
+// Lines are queued and appended together once a frame has passed, LogSlice
+// lines a turn: a burst of lines costs one layout of the panel per slice and
+// a stream one per frame, not one per line, and no turn takes long.
 void ZuROVUrazev::appendLogLine(const QString &colorName, const QString &data)
 {
     QString text = data;
@@ -66,7 +66,7 @@ void ZuROVUrazev::appendLogLine(const QString &colorName, const QString &data)
     if (m_pendingLog.size() > LogLines)
         m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.end() - LogLines);
     if (!m_logFlush.isActive())
-        m_logFlush.start();
+        m_logFlush.start(LogFrameMs);
 }
 
 void ZuROVUrazev::flushLog(int most)
@@ -88,8 +88,9 @@ void ZuROVUrazev::flushLog(int most)
     cursor.insertHtml(html);
     cursor.endEditBlock();
     m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + count);
+    // The rest of a flood follows on the next turn.
     if (!m_pendingLog.isEmpty())
-        m_logFlush.start();
+        m_logFlush.start(0);
     QScrollBar *bar = ui->logBrowser->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

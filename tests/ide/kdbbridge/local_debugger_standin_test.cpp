@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kWaitMs = 15000;
-const QStringList kArguments{"-e", "-l", "info", "--no-core", "-p", "5542"};
+const QStringList kArguments{"-e", "-l", "info", "--no-core", "--log-net", "-p", "5542"};
 
 } // namespace
 
@@ -85,7 +85,12 @@ void LocalDebuggerStandinTest::routing_data()
         << QStringList();
     QTest::newRow("hal word removed") << "echo 'asm hal error: pin fault' >&2" << QStringList()
                                       << QStringList{"pin fault"};
-    QTest::newRow("net lines dropped") << "echo 'asm net note: any text' >&2" << QStringList() << QStringList();
+    QTest::newRow("net notes dropped") << "echo 'asm net note: any text' >&2" << QStringList() << QStringList();
+    QTest::newRow("net warning kept as output")
+        << "echo 'asm net warning: client does not read - dropped' >&2"
+        << QStringList{"net warning: client does not read - dropped"} << QStringList();
+    QTest::newRow("net error kept as output") << "echo 'asm net error: client receive error (104)' >&2"
+                                              << QStringList{"net error: client receive error (104)"} << QStringList();
     QTest::newRow("other category kept") << "echo 'asm emu note: x' >&2" << QStringList()
                                          << QStringList{"emu note: x"};
     QTest::newRow("no prefix") << "echo 'Return value: null [crashed]' >&2" << QStringList()
