@@ -149,7 +149,7 @@ bool ZuHalHidMessenger::pollData(int timeoutMs)
 
 void ZuHalHidMessenger::hid_in(const QByteArray &data)
 {
-    if (!isOpen() || data.isEmpty() || (unsigned char)data[0] != ReportNumber)
+    if (data.isEmpty() || (unsigned char)data[0] != ReportNumber)
         return;
     const int length = data.size() > 1 ? (unsigned char)data[1] : 0;
     receivePacket(data.mid(2, length));

@@ -24,7 +24,9 @@ ZuHalPacket ZuHalAbstractMessenger::pop()
 
 void ZuHalAbstractMessenger::receivePacket(const QByteArray &frame)
 {
-    if (frame.size() > ZuHalPacket::MaxFrameSize)
+    // A receiver of dataReady() may close the transport while the rest of
+    // what was read is still being unframed: that belongs to the closed link.
+    if (!isOpen() || frame.size() > ZuHalPacket::MaxFrameSize)
         return;
     ZuHalPacket packet;
     if (!packet.parse(frame.constData(), uchar(frame.size())))

@@ -73,7 +73,7 @@ signals:
 protected slots:
     // One received frame: parsed, queued, announced by dataReady(). Frames
     // shorter than a header or longer than the packet format allows are
-    // dropped.
+    // dropped, and so is every frame once the transport is closed.
     void receivePacket(const QByteArray &frame);
     // The link went down. Transports connect their device's link-down
     // signal here with a queued connection. A notice that comes while

@@ -4,6 +4,7 @@
 #include "fixedwidthfont.h"
 #include "page_dialogs.h"
 #include "qlang_list.h"
+#include "themedetector.h"
 #include "ui_zuasmpreferences.h"
 
 #include <QMessageBox>
@@ -22,6 +23,13 @@ void showSetting(QSpinBox *spin, const QSettings &settings, const IntSetting &se
 {
     spin->setRange(setting.minimum, setting.maximum);
     spin->setValue(setting.value(settings));
+}
+
+// The dark-mode setting as the window reads it at a start: the stored
+// choice, else the desktop's verdict.
+bool darkModeSetting(const QSettings &settings)
+{
+    return AppSettings::DarkMode.value(settings, ThemeDetector::desktopIsDark());
 }
 
 } // namespace
@@ -50,7 +58,7 @@ void ZuASMPreferences::readSettings()
     ui->emuGroup->setChecked(AppSettings::EmulatorEnabled.value(settings));
     showSetting(ui->emuPortSpin, settings, AppSettings::EmulatorPort);
     ui->autoTimeSyncCheck->setChecked(AppSettings::TimeSync.value(settings));
-    ui->themeCombo->setCurrentIndex(AppSettings::DarkMode.value(settings) ? 1 : 0);
+    ui->themeCombo->setCurrentIndex(darkModeSetting(settings) ? 1 : 0);
     ui->defaultDirEdit->setText(settings.value(QStringLiteral("Directory"), defaultProjectsDirectory()).toString());
 
     QLANG::setupLangCombo(settings, ui->langCombo);
@@ -91,7 +99,11 @@ void ZuASMPreferences::writeSettings()
     settings.setValue(AppSettings::EmulatorPort.name(), ui->emuPortSpin->value());
     settings.setValue(AppSettings::TimeSync.name(), ui->autoTimeSyncCheck->isChecked());
     settings.setValue(QStringLiteral("Directory"), ui->defaultDirEdit->text());
-    settings.setValue(AppSettings::DarkMode.name(), ui->themeCombo->currentIndex() == 1);
+    // The theme shown unchanged leaves its entry alone: where none is stored
+    // the desktop decides at every start, and goes on deciding.
+    const bool dark = ui->themeCombo->currentIndex() == 1;
+    if (dark != darkModeSetting(settings))
+        settings.setValue(AppSettings::DarkMode.name(), dark);
     settings.setValue(AppSettings::TcpScan.name(), ui->scanTcpCheck->isChecked());
     settings.setValue(AppSettings::UdpScan.name(), ui->connUdpGroup->isChecked());
     settings.setValue(AppSettings::MeshPort.name(), ui->udpMeshPortSpin->value());

@@ -6,7 +6,9 @@
 // main), Connection (device filter, remote TCP and UDP device search) and
 // Editor (font, tabs, scheme and editing aids). The dialog shows the values
 // of the application's settings when it is built and stores them all when
-// it is accepted; it applies nothing itself. Each reader of a setting reads
+// it is accepted, the colour theme only when it was changed (where none is
+// stored the desktop's theme is shown, and stays the desktop's); it applies
+// nothing itself. Each reader of a setting reads
 // it when it acts, so the caller re-applies what must change at once:
 //
 //     QPointer<ZuASMPreferences> dialog = new ZuASMPreferences(this);

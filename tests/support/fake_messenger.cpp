@@ -81,7 +81,7 @@ bool FakeMessenger::send(const ZuHalPacket &packet)
 bool FakeMessenger::inject(const ZuHalPacket &packet)
 {
     const QByteArray frame = packet.serialize();
-    if (frame.size() < ZuHalPacket::HeaderSize || frame.size() > ZuHalPacket::MaxFrameSize)
+    if (!m_open || frame.size() < ZuHalPacket::HeaderSize || frame.size() > ZuHalPacket::MaxFrameSize)
         return false;
     receivePacket(frame);
     return true;

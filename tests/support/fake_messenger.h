@@ -55,7 +55,8 @@ public:
     void setResponder(Responder responder) { m_responder = std::move(responder); }
 
     // A received frame, queued now (dataReady() before this returns). False
-    // when the transport drops it: shorter than a header or over 255 bytes.
+    // when the transport drops it: closed, shorter than a header or over 255
+    // bytes.
     bool inject(const ZuHalPacket &packet);
     // The same from the event loop.
     void injectLater(const ZuHalPacket &packet);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(FakeMessenger::OnOpen)
 
 class FakeMessengerTest : public QObject
@@ -128,24 +130,29 @@ private slots:
 
     void injectedPacketsArriveInOrder()
     {
-        FakeMessenger fake;
+        const std::unique_ptr<FakeMessenger> fake(FakeMessenger::openLink(QStringLiteral("usb")));
         QList<int> queueAtSignal;
-        connect(&fake, &ZuHalAbstractMessenger::dataReady, this, [&] { queueAtSignal.append(fake.queue()); });
-        QVERIFY(fake.inject(FakeMessenger::mcReply(1, 0)));
-        QVERIFY(fake.inject(FakeMessenger::mcReply(1, 3)));
+        connect(fake.get(), &ZuHalAbstractMessenger::dataReady, this,
+                [&] { queueAtSignal.append(fake->queue()); });
+        QVERIFY(fake->inject(FakeMessenger::mcReply(1, 0)));
+        QVERIFY(fake->inject(FakeMessenger::mcReply(1, 3)));
         QCOMPARE(queueAtSignal, (QList<int>{1, 2}));
-        QCOMPARE(fake.pop().data(), FakeMessenger::mcPayload(1, 0));
-        QCOMPARE(fake.pop().data(), FakeMessenger::mcPayload(1, 3));
+        QCOMPARE(fake->pop().data(), FakeMessenger::mcPayload(1, 0));
+        QCOMPARE(fake->pop().data(), FakeMessenger::mcPayload(1, 3));
     }
 
     void injectRefusesWhatNoTransportDelivers()
     {
-        FakeMessenger fake;
-        QSignalSpy ready(&fake, &ZuHalAbstractMessenger::dataReady);
-        QVERIFY(!fake.inject(FakeMessenger::toHost(1, QByteArray(250, 'x'))));
-        QVERIFY(fake.inject(FakeMessenger::toHost(1, QByteArray(249, 'x'))));
+        const std::unique_ptr<FakeMessenger> fake(FakeMessenger::openLink(QStringLiteral("usb")));
+        QSignalSpy ready(fake.get(), &ZuHalAbstractMessenger::dataReady);
+        QVERIFY(!fake->inject(FakeMessenger::toHost(1, QByteArray(250, 'x'))));
+        QVERIFY(fake->inject(FakeMessenger::toHost(1, QByteArray(249, 'x'))));
         QCOMPARE(ready.count(), 1);
-        QCOMPARE(fake.queue(), 1);
+        QCOMPARE(fake->queue(), 1);
+        fake->close();
+        QVERIFY(!fake->inject(FakeMessenger::toHost(1, "late")));
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(fake->queue(), 1);
     }
 
     // Replies come from the event loop, after send() has returned, as a

@@ -36,6 +36,13 @@ bool ThemeDetector::isDarkThemeEnabled()
     return s_dark;
 }
 
+bool ThemeDetector::desktopIsDark()
+{
+    if (!s_initialised)
+        detect();
+    return s_detected;
+}
+
 bool ThemeDetector::addOptions(QCommandLineParser &parser)
 {
     return parser.addOption(QCommandLineOption(
@@ -43,17 +50,15 @@ bool ThemeDetector::addOptions(QCommandLineParser &parser)
         QCoreApplication::translate("ThemeDetector", "Force the application to use the dark theme.")));
 }
 
-void ThemeDetector::init(const QCommandLineParser *parser, const BoolSetting *setting)
+void ThemeDetector::init(const QCommandLineParser *parser, const RunTimeBoolSetting *setting)
 {
-    if (!s_initialised)
-        detect();
-
+    const bool desktop = desktopIsDark();
     if (parser && parser->isSet(QString::fromLatin1(forceDarkOption)))
         s_dark = true;
     else if (setting)
-        s_dark = setting->value(QSettings(), s_detected);
+        s_dark = setting->value(QSettings(), desktop);
     else
-        s_dark = s_detected;
+        s_dark = desktop;
 
     if (s_dark)
         installDarkPalette();

@@ -10,15 +10,18 @@
 #include <QString>
 
 class QCommandLineParser;
-struct BoolSetting;
+struct RunTimeBoolSetting;
 
 class ThemeDetector {
 public:
     static bool isDarkThemeEnabled();
+    // The desktop's guess, whatever was decided since: the default of the
+    // dark-mode setting, for every reader of it.
+    static bool desktopIsDark();
     static bool addOptions(QCommandLineParser &parser);
     // The verdict: the option, else the setting (none: not read), else the
     // desktop's guess.
-    static void init(const QCommandLineParser *parser, const BoolSetting *setting);
+    static void init(const QCommandLineParser *parser, const RunTimeBoolSetting *setting);
     static void reinit();
     static QColor iconColor();
 

@@ -66,6 +66,7 @@ private slots:
     void framesArePoppedInArrivalOrder()
     {
         LoopbackMessenger messenger;
+        QVERIFY(messenger.open(QVariant()));
         QSignalSpy ready(&messenger, &ZuHalAbstractMessenger::dataReady);
         QList<int> queueAtSignal;
         connect(&messenger, &ZuHalAbstractMessenger::dataReady, this,
@@ -96,6 +97,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, queued);
         LoopbackMessenger messenger;
+        QVERIFY(messenger.open(QVariant()));
         QSignalSpy ready(&messenger, &ZuHalAbstractMessenger::dataReady);
         messenger.receivePacket(QByteArray(size, '\x01'));
         QCOMPARE(messenger.queue(), queued ? 1 : 0);

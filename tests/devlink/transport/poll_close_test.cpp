@@ -1,7 +1,7 @@
 // A running pollData() ends when its transport is closed or deleted, by
 // whatever runs inside the wait (the owner's Disconnect action, its "device
 // stops answering" timer), on every transport; a transport its owner closes
-// on a received packet reads nothing more from its device.
+// on a received packet reads and hands out nothing more.
 #include "caught_warnings.h"
 #include "memory_hid_proxy.h"
 #include "pty_pair.h"
@@ -168,14 +168,20 @@ void PollCloseTest::closeOnDataReadsNoMore_data()
 
 // The owner ends the link on the first reply (a factory reset does): the
 // transport reads nothing from its closed device, which Qt would tell of
-// with a warning ("device not open", "not in BoundState").
+// with a warning ("device not open", "not in BoundState"), and what it had
+// read already, the second packet in the same bytes, is neither queued nor
+// announced.
 void PollCloseTest::closeOnDataReadsNoMore()
 {
     QFETCH(QString, kind);
     std::unique_ptr<ZuHalAbstractMessenger> transport(openTransport(kind));
     QVERIFY(transport->isOpen());
     ZuHalAbstractMessenger *link = transport.get();
-    connect(link, &ZuHalAbstractMessenger::dataReady, this, [link] { link->close(); });
+    int announced = 0;
+    connect(link, &ZuHalAbstractMessenger::dataReady, this, [link, &announced] {
+        ++announced;
+        link->close();
+    });
     const CaughtWarnings warnings;
     deviceSends(kind, link, {makePacket(0xFFFF, 0x0042, 2, 1, "reset"), makePacket(0xFFFF, 0x0042, 2, 1, "more")});
     QTRY_VERIFY(link->queue() > 0);
@@ -183,6 +189,8 @@ void PollCloseTest::closeOnDataReadsNoMore()
     // Whatever the device sent after the reply has had its time to come.
     QTest::qWait(50);
     QCOMPARE(warnings.texts(), QStringList());
+    QCOMPARE(announced, 1);
+    QCOMPARE(link->queue(), 1);
     QCOMPARE(link->pop().data(), QByteArray("reset"));
 }
 

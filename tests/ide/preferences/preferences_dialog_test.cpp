@@ -247,8 +247,8 @@ private slots:
         row("emuPortSpin", 1, "RemoteTCP/EMUPort", "1");
         row("emuPortSpin", 65535, "RemoteTCP/EMUPort", "65535");
         row("autoTimeSyncCheck", true, "TimeSync", "true");
+        // The colour theme is stored only when changed (preferences_theme_test).
         row("themeCombo", 1, "DarkMode", "true");
-        row("themeCombo", 0, "DarkMode", "false");
         row("defaultDirEdit", "/srv/kolm projects", "Directory", "/srv/kolm projects");
         row("scanTcpCheck", true, "RemoteTCP/Scan", "true");
         row("connUdpGroup", true, "RemoteUDP/Scan", "true");
@@ -375,9 +375,7 @@ private slots:
                                         << "false";
         QTest::newRow("editor theme 7") << "Editor/Theme" << QVariant(7) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("editor theme -1") << "Editor/Theme" << QVariant(-1) << "editorThemeCombo" << QVariant(0) << "0";
-        QTest::newRow("dark mode") << "DarkMode" << QVariant(true) << "themeCombo" << QVariant(1) << "true";
-        QTest::newRow("dark mode junk") << "DarkMode" << QVariant("junk") << "themeCombo" << QVariant(0) << "false";
-        QTest::newRow("dark mode 1") << "DarkMode" << QVariant("1") << "themeCombo" << QVariant(1) << "true";
+        // The colour theme: preferences_theme_test.
     }
 
     void storedValueLimitedByItsWidget()

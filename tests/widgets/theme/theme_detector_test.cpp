@@ -81,8 +81,8 @@ private slots:
         QVERIFY(ThemeDetector::addOptions(parser));
         QVERIFY(parser.parse(arguments));
 
-        const BoolSetting other{"Other", false};
-        const BoolSetting *read = key == QLatin1String("DarkMode") ? &AppSettings::DarkMode
+        const RunTimeBoolSetting other{"Other"};
+        const RunTimeBoolSetting *read = key == QLatin1String("DarkMode") ? &AppSettings::DarkMode
                                      : key.isEmpty()                  ? nullptr
                                                                       : &other;
         ThemeDetector::init(&parser, read);

@@ -28,19 +28,11 @@ int IntSetting::value(const QSettings &settings) const
     return given < minimum ? minimum : maximum;
 }
 
-QString BoolSetting::name() const
-{
-    return QString::fromLatin1(key);
-}
+namespace {
 
-bool BoolSetting::value(const QSettings &settings) const
+bool storedBool(const QSettings &settings, const char *key, bool otherwise)
 {
-    return value(settings, defaultValue);
-}
-
-bool BoolSetting::value(const QSettings &settings, bool otherwise) const
-{
-    const QVariant stored = settings.value(name());
+    const QVariant stored = settings.value(QString::fromLatin1(key));
     if (stored.type() == QVariant::Bool)
         return stored.toBool();
     const QString text = stored.toString().trimmed().toLower();
@@ -49,6 +41,28 @@ bool BoolSetting::value(const QSettings &settings, bool otherwise) const
     if (text == QLatin1String("false") || text == QLatin1String("0"))
         return false;
     return otherwise;
+}
+
+} // namespace
+
+QString BoolSetting::name() const
+{
+    return QString::fromLatin1(key);
+}
+
+bool BoolSetting::value(const QSettings &settings) const
+{
+    return storedBool(settings, key, defaultValue);
+}
+
+QString RunTimeBoolSetting::name() const
+{
+    return QString::fromLatin1(key);
+}
+
+bool RunTimeBoolSetting::value(const QSettings &settings, bool otherwise) const
+{
+    return storedBool(settings, key, otherwise);
 }
 
 namespace AppSettings {
@@ -68,7 +82,7 @@ const BoolSetting TimeSync{"TimeSync", false};
 const BoolSetting TcpScan{"RemoteTCP/Scan", false};
 const BoolSetting UdpScan{"RemoteUDP/Scan", false};
 const BoolSetting LogShow{"LogShow", true};
-const BoolSetting DarkMode{"DarkMode", false};
+const RunTimeBoolSetting DarkMode{"DarkMode"};
 const BoolSetting AutoStart{"AutoStart", false};
 const BoolSetting AutoUpdateCheck{"Updates/Auto", true};
 const BoolSetting EditorAutoParentheses{"Editor/AutoPar", true};

@@ -36,8 +36,14 @@ struct BoolSetting {
 
     QString name() const;
     bool value(const QSettings &settings) const;
-    // The stored value, or `otherwise` where none is stored or its text is
-    // none of the above: for a setting whose default is found at run time.
+};
+
+// An on/off setting whose default is found at run time, so the table holds
+// none: every reader gives it. Read as a BoolSetting is.
+struct RunTimeBoolSetting {
+    const char *key;
+
+    QString name() const;
     bool value(const QSettings &settings, bool otherwise) const;
 };
 
@@ -72,8 +78,9 @@ extern const BoolSetting TcpScan;
 extern const BoolSetting UdpScan;
 // The log panel is shown when an error is logged.
 extern const BoolSetting LogShow;
-// The dark theme; where it is not set, the desktop's verdict.
-extern const BoolSetting DarkMode;
+// The dark theme. Its default is the desktop's verdict, which the theme
+// detection makes once per process (ThemeDetector::desktopIsDark()).
+extern const RunTimeBoolSetting DarkMode;
 // An uploaded script is started at once.
 extern const BoolSetting AutoStart;
 // The IDE checks for updates by itself.

@@ -69,37 +69,45 @@ private slots:
         QCOMPARE(read.value(QSettings()), expected);
     }
 
-    // On/off settings: true, false, 1 or 0; other text gives the default.
+    // On/off settings: true, false, 1 or 0; other text gives the default,
+    // the table's or, for the dark theme, the one its reader gives.
     void boolValue_data()
     {
+        QTest::addColumn<bool>("runTime");
         QTest::addColumn<bool>("defaultOn");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<bool>("expected");
-        for (const bool on : {false, true}) {
-            const QByteArray of = on ? " (default on)" : " (default off)";
-            QTest::newRow("absent" + of) << on << QVariant() << on;
-            QTest::newRow("true" + of) << on << QVariant(true) << true;
-            QTest::newRow("false" + of) << on << QVariant(false) << false;
-            QTest::newRow("TRUE" + of) << on << QVariant("TRUE") << true;
-            QTest::newRow("1" + of) << on << QVariant(1) << true;
-            QTest::newRow("0" + of) << on << QVariant("0") << false;
-            QTest::newRow("abc" + of) << on << QVariant("abc") << on;
-            QTest::newRow("2" + of) << on << QVariant(2) << on;
-            QTest::newRow("empty" + of) << on << QVariant("") << on;
+        for (const bool runTime : {false, true}) {
+            for (const bool on : {false, true}) {
+                const QByteArray of = QByteArray(on ? " (default on" : " (default off")
+                                      + (runTime ? ", given)" : ")");
+                QTest::newRow("absent" + of) << runTime << on << QVariant() << on;
+                QTest::newRow("true" + of) << runTime << on << QVariant(true) << true;
+                QTest::newRow("false" + of) << runTime << on << QVariant(false) << false;
+                QTest::newRow("TRUE" + of) << runTime << on << QVariant("TRUE") << true;
+                QTest::newRow("1" + of) << runTime << on << QVariant(1) << true;
+                QTest::newRow("0" + of) << runTime << on << QVariant("0") << false;
+                QTest::newRow("abc" + of) << runTime << on << QVariant("abc") << on;
+                QTest::newRow("2" + of) << runTime << on << QVariant(2) << on;
+                QTest::newRow("empty" + of) << runTime << on << QVariant("") << on;
+            }
         }
     }
 
     void boolValue()
     {
+        QFETCH(bool, runTime);
         QFETCH(bool, defaultOn);
         QFETCH(QVariant, stored);
         QFETCH(bool, expected);
         const BoolSetting &read = defaultOn ? AppSettings::LogShow : AppSettings::TimeSync;
         QCOMPARE(read.defaultValue, defaultOn);
+        const QString key = runTime ? AppSettings::DarkMode.name() : read.name();
         TempSettings temp;
         if (stored.isValid())
-            temp.set(read.name(), stored);
-        QCOMPARE(read.value(QSettings()), expected);
+            temp.set(key, stored);
+        const QSettings settings;
+        QCOMPARE(runTime ? AppSettings::DarkMode.value(settings, defaultOn) : read.value(settings), expected);
     }
 };
 
