@@ -80,12 +80,13 @@ void device_information(uint16_t sub, EmuReply &reply)
     }
 }
 
-// Clears the timers and prepares the machine from the ROM; a failing image
-// leaves it faulted and halted.
-void reinitialise(uint32_t keptFlags)
+// Clears the timers and the whole flags word and prepares the machine from
+// the ROM: nothing of an earlier run, a fault least of all, stays. A failing
+// image leaves it faulted and halted.
+void reinitialise()
 {
     kolm_hal_clear_timers();
-    KOLM_VM.flags = keptFlags;
+    KOLM_VM.flags = 0;
     if (kolm_rom_size() == 0 || kolm_vm_init() != 0)
         KOLM_VM.flags |= KOLM_FLAG_SEGV | KOLM_FLAG_HALT;
 }
@@ -94,10 +95,10 @@ void script_control(uint16_t sub)
 {
     switch (sub) {
     case 0:
-        reinitialise(KOLM_VM.flags);
+        reinitialise();
         KOLM_VM.flags |= KOLM_FLAG_HALT;
         break;
-    case 1: reinitialise(0); break;
+    case 1: reinitialise(); break;
     case 2: KOLM_VM.flags |= KOLM_FLAG_HALT; break;
     case 3: KOLM_VM.flags &= ~KOLM_FLAG_HALT; break;
     case 4:

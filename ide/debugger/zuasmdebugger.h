@@ -100,6 +100,11 @@ public:
     // it later through updateInfo().
     void setFlagWord(tvar flags);
     void setInterruptLevel(tvar isr);
+    // Whether the stored flag word says the machine has faulted (Segv): it
+    // takes no step any more.
+    bool faulted() const;
+    // The text of the stored flag word's error code, as the tree shows it.
+    QString errorText() const;
 
 public slots:
     void updateRegisters(const QVector<tvar> &regs);

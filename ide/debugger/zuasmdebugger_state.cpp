@@ -20,14 +20,16 @@ namespace {
 enum VmFlagRow { ErrorRow, SegvRow, HaltRow, AckRow, CryptRow };
 enum OtherRow { InterruptRow, StackDepthRow };
 
+constexpr tvar SegvMask = 0x100;
+
 struct FlagBit {
     int row;
     tvar mask;
 };
-const FlagBit kFlagBits[] = {{SegvRow, 0x100}, {HaltRow, 0x800}, {AckRow, 0x1000}, {CryptRow, 0x2000}};
+const FlagBit kFlagBits[] = {{SegvRow, SegvMask}, {HaltRow, 0x800}, {AckRow, 0x1000}, {CryptRow, 0x2000}};
 
 // The machine's error codes, in the page's translation context.
-const char *errorText(tvar code)
+const char *errorCodeText(tvar code)
 {
     static const char *const texts[] = {
         QT_TRANSLATE_NOOP("ZuASMDebugger", "no error"),
@@ -142,6 +144,16 @@ void ZuASMDebugger::setInterruptLevel(tvar isr)
     m_isr = isr;
 }
 
+bool ZuASMDebugger::faulted() const
+{
+    return m_flags & SegvMask;
+}
+
+QString ZuASMDebugger::errorText() const
+{
+    return tr(errorCodeText(m_flags & 0xFF));
+}
+
 void ZuASMDebugger::updateFlags(tvar flags)
 {
     m_flags = flags;
@@ -156,7 +168,7 @@ void ZuASMDebugger::updateISR(tvar isr)
 
 void ZuASMDebugger::updateInfo()
 {
-    m_vmFlagsItem->child(ErrorRow, 1)->setText(tr(errorText(m_flags & 0xFF)));
+    m_vmFlagsItem->child(ErrorRow, 1)->setText(errorText());
     for (const FlagBit &bit : kFlagBits) {
         QStandardItem *value = m_vmFlagsItem->child(bit.row, 1);
         const bool on = (m_flags & bit.mask) != 0;

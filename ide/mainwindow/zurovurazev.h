@@ -337,6 +337,9 @@ private:
     // Enables the device controls by connection, capabilities, kind and
     // DevState (zurovurazev_controls.cpp).
     void setupControls();
+    // Launch starts or halts the device's script: on while a script is on
+    // record, off in a debugging session, which runs it step by step.
+    void updateLaunchAction();
     // Parses the device's configuration block and sets up the Device page
     // with its editor; the configuration warnings (zurovurazev_settings.cpp).
     void settingsRead();
@@ -370,10 +373,13 @@ private:
     // normal poll time and the debug actions on.
     void dbgInfoFailed();
     // The device is in a debugging session; stopped: and no refresh or
-    // other request runs; can run: stopped before the script's end.
+    // other request runs; can run: stopped, and the machine can go on.
     bool debugging() const;
     bool debugStopped() const;
     bool debugCanRun() const;
+    // The machine can run no further: it has faulted, or its next
+    // instruction ends the script.
+    bool machineEnded() const;
     // Enables the debug actions by the three above.
     void updateDebugActions();
     // The script runs or the device is gone: the page marks no current
@@ -381,6 +387,8 @@ private:
     void forgetMachinePosition();
     // Says that the script has ended, with main's result.
     void reportScriptEnd(qint32 result);
+    // Says that the script has faulted, with the machine's error.
+    void reportScriptFault();
     // Sends a virtual machine request of a debug action; a failure is
     // reported and ends the refresh.
     bool sendDebugRequest(quint8 cmd, quint16 sub);

@@ -174,11 +174,16 @@ void ZuROVUrazev::processAsmRegs(unsigned short sub, const unsigned char *data, 
     for (int i = 0; i < count; ++i)
         registers[i] = word(data, i);
     page->updateRegisters(registers);
-    if (page->atScriptEnd()) {
-        // The next instruction ends the script: no step runs past it. The
-        // first register holds main's result.
+    if (machineEnded()) {
+        // A faulted machine takes no step, and none runs past the
+        // instruction that ends the script: a run to main or over a line
+        // ends here. At the script's end the first register holds main's
+        // result.
         page->setMode(ZuASMDebugger::Step);
-        reportScriptEnd(qint32(registers.value(0)));
+        if (page->faulted())
+            reportScriptFault();
+        else
+            reportScriptEnd(qint32(registers.value(0)));
     }
     if (page->mode() == ZuASMDebugger::RunToMain || page->mode() == ZuASMDebugger::Next) {
         dbgInfoStart(CtrlStep, &next);

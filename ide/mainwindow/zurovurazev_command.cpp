@@ -285,7 +285,7 @@ void ZuROVUrazev::sendFollowUp(const NextPkt &next)
 bool ZuROVUrazev::writeNextAsm(NextPkt &next)
 {
     if (chunkOffset >= static_cast<quint32>(device.image.size())) {
-        ui->actionLaunch->setEnabled(device.imageSize != 0);
+        updateLaunchAction();
         return false;
     }
     if (chunkOffset > 0xFFFF) {

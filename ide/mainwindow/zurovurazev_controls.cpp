@@ -35,7 +35,7 @@ void ZuROVUrazev::setupControls()
     const DevState devState = device.state;
     ui->actionDownload->setVisible(takesUploads);
     ui->actionUpload->setEnabled(takesUploads && (devState == DS_Messaging || devState == DS_Config));
-    ui->actionLaunch->setEnabled(device.imageSize != 0);
+    updateLaunchAction();
     ui->actionDownload->setEnabled(devState != DS_Config);
     ui->actionStart_Debugging->setEnabled(devState != DS_Debugging);
 
@@ -75,4 +75,9 @@ void ZuROVUrazev::setupControls()
     case D_PLC:
         break;
     }
+}
+
+void ZuROVUrazev::updateLaunchAction()
+{
+    ui->actionLaunch->setEnabled(device.imageSize != 0 && device.state != DS_Debugging);
 }

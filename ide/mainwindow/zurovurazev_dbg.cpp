@@ -45,7 +45,12 @@ bool ZuROVUrazev::debugStopped() const
 
 bool ZuROVUrazev::debugCanRun() const
 {
-    return debugStopped() && !ui->zudbgPage->atScriptEnd();
+    return debugStopped() && !machineEnded();
+}
+
+bool ZuROVUrazev::machineEnded() const
+{
+    return ui->zudbgPage->faulted() || ui->zudbgPage->atScriptEnd();
 }
 
 void ZuROVUrazev::updateDebugActions()
@@ -57,7 +62,7 @@ void ZuROVUrazev::updateDebugActions()
     // Next steps by source lines: only with the listing's locations.
     ui->actionDebug_Next->setEnabled(canRun && ui->zudbgPage->hasDebugSymbols());
     // Interrupt also ends a refresh that keeps stepping.
-    ui->actionInterrupt->setEnabled(debugging() && !ui->zudbgPage->atScriptEnd()
+    ui->actionInterrupt->setEnabled(debugging() && !machineEnded()
                                     && (state == CS_IDLE || state == CS_ASM_STATE));
 }
 
@@ -71,6 +76,13 @@ void ZuROVUrazev::reportScriptEnd(qint32 result)
 {
     const QString text = tr("The script has ended (return value %1)").arg(result);
     logInfo(text);
+    statusBar()->showMessage(text);
+}
+
+void ZuROVUrazev::reportScriptFault()
+{
+    const QString text = tr("The script has faulted (%1)").arg(ui->zudbgPage->errorText());
+    logError(text);
     statusBar()->showMessage(text);
 }
 
@@ -236,7 +248,7 @@ void ZuROVUrazev::on_actionDebug_Next_triggered()
 
 void ZuROVUrazev::on_actionInterrupt_triggered()
 {
-    if (!debugging() || ui->zudbgPage->atScriptEnd())
+    if (!debugging() || machineEnded())
         return;
     if (state == CS_ASM_STATE) {
         // A refresh that keeps stepping ends at its next register reply.

@@ -3378,6 +3378,10 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <source>Cannot send message - %1 data bytes, the data field takes at most %2</source>
         <translation>Невозможно отправить сообщение: %1 байт данных больше предела поля данных в %2 байт</translation>
     </message>
+    <message>
+        <source>The script has faulted (%1)</source>
+        <translation>Скрипт завершился аварийно (%1)</translation>
+    </message>
 </context>
 <context>
     <name>hiddfu_runner</name>

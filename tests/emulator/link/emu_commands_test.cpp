@@ -201,6 +201,39 @@ TEST_F(EmuCommands, StartOfABadImageFaultsAndHalts)
     EXPECT_EQ(KOLM_VM.flags & KOLM_FLAG_STOPPED, KOLM_FLAG_STOPPED);
 }
 
+struct ControlCase {
+    const char *name;
+    uint16_t sub;
+    uint32_t flags;
+};
+
+class ControlAfterAFault : public EmuCommands, public ::testing::WithParamInterface<ControlCase> {};
+
+// A run that overflowed its stack, then stop or start: the machine is
+// prepared afresh from the image in the ROM, with no fault kept, and runs
+// its first instruction again.
+TEST_P(ControlAfterAFault, PreparesACleanMachine)
+{
+    ImageBuilder image;
+    const uint32_t loop = image.here();
+    image.ins(OP_spvr, {REG_ESP}).ins(OP_sto, {REG_EIP, loop});
+    ASSERT_EQ(load(image), 0u);
+    ASSERT_EQ(kolm_vm_run(), KOLM_STEP_SEGV);
+    ASSERT_EQ(KOLM_VM.flags & KOLM_FLAG_ERROR_MASK, KOLM_ERROR_STACK_OVERFLOW);
+
+    EXPECT_EQ(command(35, GetParam().sub), "");
+    EXPECT_EQ(KOLM_VM.flags, GetParam().flags);
+    EXPECT_EQ(KOLM_VM.ctx.EIP, loop);
+    EXPECT_EQ(KOLM_VM.ctx.ESP, 0u);
+    EXPECT_EQ(command(35, 4), "");
+    EXPECT_EQ(KOLM_VM.ctx.ESP, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ControlAfterAFault, ::testing::Values(
+    ControlCase{"Stop", 0, KOLM_FLAG_HALT},
+    ControlCase{"Start", 1, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 class BoardWrites : public EmuCommands, public ::testing::WithParamInterface<uint8_t> {};
 
 // A refused write reads as no reply data, like an operation outside the

@@ -204,7 +204,7 @@ void ZuROVUrazevActionsTest::controls_data()
     QTest::newRow("0x400 running, script")   << true << 0x400u << msg << plc << 8u
         << true  << true  << true  << true  << true  << true  << true  << true  << "10110" << messages << "";
     QTest::newRow("0x400 debugging")         << true << 0x400u << dbg << plc << 8u
-        << true  << true  << true  << true  << true  << false << true  << false << "10110" << messages << "";
+        << true  << true  << true  << true  << true  << false << false << false << "10110" << messages << "";
     QTest::newRow("0x400 invalid")           << true << 0x400u << inv << plc << 8u
         << true  << true  << false << true  << false << false << true  << true  << "" << script << "";
     QTest::newRow("0x1 radio running")       << true << 0x1u   << msg << plc << 0u

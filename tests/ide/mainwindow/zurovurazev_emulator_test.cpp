@@ -44,6 +44,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <QtEndian>
 
 #include <memory>
@@ -82,6 +83,19 @@ const QByteArray EndingScript = "var main()\n"
                                 "    a = 6;\n"
                                 "    return a + 1;\n"
                                 "}\n";
+
+// A call of a function with more arguments than the stack holds: the
+// pushes of its one line overflow the stack before the call is made.
+QByteArray overflowScript()
+{
+    QByteArrayList parameters, arguments;
+    for (int i = 0; i < 130; ++i) {
+        parameters << "var p" + QByteArray::number(i);
+        arguments << QByteArray::number(i);
+    }
+    return "var f(" + parameters.join(", ") + ")\n{\n    return 0;\n}\n"
+           "var main()\n{\n    return f(" + arguments.join(", ") + ");\n}\n";
+}
 
 // Whether any text of the editor carries a background: the page's marker
 // of the current source location.
@@ -122,6 +136,8 @@ private slots:
     void startAtTheEntry();
     void interruptEndsEndlessNext();
     void stepStopsAtScriptEnd();
+    void nextOverAnOverflowEnds();
+    void startDebuggingAfterACrash();
     void closeShowsShutdownDialog();
 
 private:
@@ -141,6 +157,8 @@ private:
     bool waitIdle(int timeoutMs = RefreshMs);
     // The instruction pointer as the page's register view shows it.
     QString eip() const;
+    // The error code's text and the Segv row of the page's flags tree.
+    QStringList flagsShown() const;
     // How often the device answered a request, "23/4" for a step.
     int repliesSeen(const QString &request) const { return m_replies.count(request); }
     QString logText();
@@ -243,6 +261,13 @@ QString ZuROVUrazevEmulatorTest::eip() const
 {
     const QAbstractItemModel *registers = m_window->ui->zudbgPage->findChild<QTableView *>("registersView")->model();
     return registers->rowCount() > 4 ? registers->index(4, 1).data().toString() : QString();
+}
+
+QStringList ZuROVUrazevEmulatorTest::flagsShown() const
+{
+    const QAbstractItemModel *tree = m_window->ui->zudbgPage->findChild<QTreeView *>("runtimeTree")->model();
+    const QModelIndex vmFlags = tree->index(0, 0);
+    return {tree->index(0, 1, vmFlags).data().toString(), tree->index(1, 1, vmFlags).data().toString()};
 }
 
 QString ZuROVUrazevEmulatorTest::logText()
@@ -465,6 +490,8 @@ void ZuROVUrazevEmulatorTest::debugSession()
     QVERIFY(page->hasDebugSymbols());
     QVERIFY(m_window->ui->actionDebug_Next->isEnabled());
     QCOMPARE(page->registerCount(), 7);
+    // Launch has nothing to do in a session.
+    QVERIFY(!m_window->ui->actionLaunch->isEnabled());
 
     const QString before = eip();
     QVERIFY(!before.isEmpty());
@@ -497,6 +524,8 @@ void ZuROVUrazevEmulatorTest::debugSession()
     QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Messaging);
     QCOMPARE(page->mode(), ZuASMDebugger::Run);
     QVERIFY(logText().contains(QStringLiteral("Script execution has been started")));
+    // Launch halts the running script.
+    QVERIFY(m_window->ui->actionLaunch->isEnabled());
     // The script runs: no position of the stopped machine stays marked,
     // and no debug action acts on it.
     QVERIFY(!sourceMarked(editor));
@@ -621,6 +650,69 @@ void ZuROVUrazevEmulatorTest::stepStopsAtScriptEnd()
     disconnect();
     QVERIFY(!sourceMarked(editor));
     QVERIFY(!asmMarked(listing));
+}
+
+// Next over a line whose call overflows the stack ends at the fault, which
+// the log, the status bar and the flags tree show: the machine takes no
+// further step, so only Restart stays on, and it starts the script afresh.
+void ZuROVUrazevEmulatorTest::nextOverAnOverflowEnds()
+{
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    openProject(overflowScript());
+    startDebugging();
+    QVERIFY(!QTest::currentTestFailed());
+    ZuASMDebugger *page = m_window->ui->zudbgPage;
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    ui->actionDebug_Next->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->state == ZuROVUrazev::CS_IDLE && ui->actionRestart_Debugging->isEnabled(),
+                             RefreshMs);
+    QCOMPARE(page->mode(), ZuASMDebugger::Step);
+    const QString fault = QStringLiteral("The script has faulted (stack overflow)");
+    QVERIFY(logText().contains(fault));
+    QCOMPARE(m_window->statusBar()->currentMessage(), fault);
+    QCOMPARE(flagsShown(), (QStringList{QStringLiteral("stack overflow"), QStringLiteral("on")}));
+    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt})
+        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    // No request follows the refresh that found the fault.
+    const int replies = m_replies.size();
+    QTest::qWait(300);
+    QCOMPARE(m_replies.size(), replies);
+
+    ui->actionRestart_Debugging->trigger();
+    QVERIFY(waitIdle());
+    QCOMPARE(flagsShown(), (QStringList{QStringLiteral("no error"), QStringLiteral("off")}));
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+    QVERIFY(ui->actionDebug_Next->isEnabled());
+}
+
+// A script that crashed while it ran leaves nothing behind: the next
+// session on a sound script runs to main on a clean machine.
+void ZuROVUrazevEmulatorTest::startDebuggingAfterACrash()
+{
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    openProject(overflowScript());
+    startDebugging();
+    QVERIFY(!QTest::currentTestFailed());
+    m_window->ui->actionContinue->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->device.state, ZuROVUrazev::DS_Messaging, RefreshMs);
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("segmentation fault")), RefreshMs);
+
+    openProject(SteppingScript);
+    const int steps = repliesSeen(QStringLiteral("23/4"));
+    startDebugging();
+    QVERIFY(!QTest::currentTestFailed());
+    ZuASMDebugger *page = m_window->ui->zudbgPage;
+    QCOMPARE(page->mode(), ZuASMDebugger::Step);
+    // The machine starts at main's first line: no step was needed.
+    QCOMPARE(repliesSeen(QStringLiteral("23/4")), steps);
+    QCOMPARE(flagsShown(), (QStringList{QStringLiteral("no error"), QStringLiteral("off")}));
+    QVERIFY(m_window->ui->actionDebug_Step->isEnabled());
+    const QString before = eip();
+    m_window->ui->actionDebug_Step->trigger();
+    QVERIFY(waitIdle());
+    QVERIFY(eip() != before);
 }
 
 // Closing while the emulator stops shows "Emulator process shutdown" at

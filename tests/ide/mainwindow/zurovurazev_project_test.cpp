@@ -9,9 +9,11 @@
 #include "modal_driver.h"
 #include "page_fixture.h"
 #include "qmaterialfont.h"
+#include "settled_grab.h"
 #include "ui_zurovurazev.h"
 #include "window_session.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,7 @@ private slots:
     void openThroughDialog_data();
     void openThroughDialog();
     void openKeepsProjectWhenSaveFails();
+    void longProjectNameKeepsWindowWidth();
     void closeProject();
     void cancelledCloseKeepsDebuggerProject();
     void saveShowsStatus();
@@ -226,6 +229,54 @@ void ZuROVUrazevProjectTest::openKeepsProjectWhenSaveFails()
     QCOMPARE(ui(w)->projectPage->project(), project);
     QVERIFY(recent(w).isEmpty());
     QFile::remove(projectDir);
+}
+
+// A project with a 200-character name leaves the window as wide as it was:
+// the name label shows the name cut short, inside the window, and the
+// window needs no more room than with a short name, then or once a
+// short-named project opens after it. Keeps the picture
+// artefacts/long_project_name.png.
+void ZuROVUrazevProjectTest::longProjectNameKeepsWindowWidth()
+{
+    ProjectFolder shortName;
+    ZuROVUrazev *w = windowWithProject(shortName);
+    w->resize(1100, 600);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The window takes a new minimum size through the window system.
+    const auto settled = [] { QTest::qWait(200); };
+    settled();
+    const int width = w->width();
+    const int needed = w->centralWidget()->minimumSizeHint().width();
+    QVERIFY(needed < width);
+    auto *label = w->findChild<QLabel *>(QStringLiteral("projectNameLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("demo"));
+
+    const QString name = QString(199, QLatin1Char('n')) + QLatin1Char('X');
+    ProjectFolder longName;
+    longName.json().insert("name", name);
+    longName.write("main.kos", GoodScript);
+    delete longName.load();
+    w->code_open(longName.path("demo.kcpro"));
+    QCOMPARE(ui(w)->projectPage->project()->name(), name);
+    QCOMPARE(w->centralWidget()->minimumSizeHint().width(), needed);
+    settled();
+    QCOMPARE(w->width(), width);
+    const QString shown = label->text();
+    QVERIFY2(shown.size() < name.size() && shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)),
+             qPrintable(shown));
+    QVERIFY(label->mapTo(w, QPoint(label->width(), 0)).x() <= w->width());
+    QDir().mkpath(QStringLiteral(KOLM_SCREENSHOT_DIR));
+    QVERIFY(settledGrab(w).save(QStringLiteral(KOLM_SCREENSHOT_DIR "/long_project_name.png")));
+    // Less room shows less of the name.
+    w->resize(width - 60, w->height());
+    QTRY_VERIFY(label->text().size() < shown.size());
+
+    w->code_open(shortName.path("demo.kcpro"));
+    settled();
+    QCOMPARE(w->width(), width - 60);
+    QCOMPARE(label->text(), QStringLiteral("demo"));
 }
 
 void ZuROVUrazevProjectTest::closeProject()
