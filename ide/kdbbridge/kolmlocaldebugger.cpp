@@ -15,6 +15,10 @@
 
 namespace {
 
+// What the emulator logs when its client closed the connection: a read that
+// met the end of the stream.
+const char kOwnCloseLine[] = "net error: client receive error (0)";
+
 // Takes prefix off the front of line; false when line does not begin with
 // it.
 bool takePrefix(QString &line, QLatin1String prefix)
@@ -168,9 +172,11 @@ void KolmLocalDebugger::processInput(QString &buffer, LineHandler handler)
             processAsmOutput(line);
         } else if (!line.startsWith(QLatin1String("net "))) {
             processAsmOutput(line);
-        } else if (!line.startsWith(QLatin1String("net note: "))) {
+        } else if (!line.startsWith(QLatin1String("net note: ")) && line != QLatin1String(kOwnCloseLine)) {
             // The network's notes tell of every transfer; its warnings and
-            // errors tell why the emulator ended a connection.
+            // errors tell why the emulator ended a connection. A receive
+            // error without an error number is a read of the end of the
+            // stream: the window closed the connection itself and knows.
             emit output(line);
         }
     }

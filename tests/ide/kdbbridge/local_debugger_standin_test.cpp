@@ -89,6 +89,8 @@ void LocalDebuggerStandinTest::routing_data()
     QTest::newRow("net warning kept as output")
         << "echo 'asm net warning: client does not read - dropped' >&2"
         << QStringList{"net warning: client does not read - dropped"} << QStringList();
+    QTest::newRow("the window's own close dropped")
+        << "echo 'asm net error: client receive error (0)' >&2" << QStringList() << QStringList();
     QTest::newRow("net error kept as output") << "echo 'asm net error: client receive error (104)' >&2"
                                               << QStringList{"net error: client receive error (104)"} << QStringList();
     QTest::newRow("other category kept") << "echo 'asm emu note: x' >&2" << QStringList()
