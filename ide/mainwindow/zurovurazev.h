@@ -218,9 +218,10 @@ protected:
 private slots:
     void pagesel_clicked(int ind);
     // Appends the queued log lines, at most `most` of them (all when
-    // negative). The queue's timer appends the first LogSlice lines
-    // LogFrameMs after the first of them came, the rest of a flood LogSlice
-    // lines a turn, so that it never holds the window long.
+    // negative). The queue's timer appends LogSlice lines LogFrameMs after
+    // the first of them came, and the rest of a flood LogSlice lines a frame,
+    // so that it never holds the window long nor repaints the panel more
+    // often than once a frame.
     void flushLog(int most = -1);
 
     // Key, preferences and the project page's Escape.

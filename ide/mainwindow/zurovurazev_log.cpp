@@ -88,9 +88,10 @@ void ZuROVUrazev::flushLog(int most)
     cursor.insertHtml(html);
     cursor.endEditBlock();
     m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + count);
-    // The rest of a flood follows on the next turn.
+    // The rest of a flood follows a frame later: a stream faster than a
+    // slice a frame is shown a frame at a time as well.
     if (!m_pendingLog.isEmpty())
-        m_logFlush.start(0);
+        m_logFlush.start(LogFrameMs);
     QScrollBar *bar = ui->logBrowser->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
