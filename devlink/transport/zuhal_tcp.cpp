@@ -99,8 +99,10 @@ void ZuHalTCPMessenger::readData()
     if (!m_socket->isOpen())
         return;
     m_slip->decode(m_socket->read(ReadSlice));
-    // The socket announces only bytes that arrive: those it holds already
-    // are read on the next turn.
+    // The socket announces only bytes that arrive, and none that it takes
+    // in while a receiver of dataReady() waits in a nested event loop (a
+    // modal box): once its buffer is full it reads no more until it is
+    // read. What it holds already is read on the next turn.
     if (alive && m_socket->isOpen() && m_socket->bytesAvailable() > 0 && !m_readQueued) {
         m_readQueued = true;
         QMetaObject::invokeMethod(

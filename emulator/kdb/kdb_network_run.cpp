@@ -47,7 +47,9 @@ void kdb_run_slice()
 
 int kdb_wait_ms(bool running)
 {
-    if (!running || kdb_output_waits())
+    if (kdb_output_waits())
+        return std::min(KDB_LONG_WAIT_MS, gdbserver.msUntilStalled());
+    if (!running)
         return KDB_LONG_WAIT_MS;
     if (kdb_script_suspended())
         return int(std::min<uint64_t>(kolm_hal_ms_until_event(), KDB_LONG_WAIT_MS));
@@ -58,15 +60,16 @@ bool kdb_poll_client(KDBServer::Consumer consumer, int timeoutMs)
 {
     if (!gdbserver.connected())
         return false;
-    if (timeoutMs > 0) {
-        // Queued replies go out as soon as the client has room for them.
-        const bool queued = gdbserver.queuedCount() > 0;
-        switch (SignalHandler::instance().waitReady(gdbserver.clientSocket(), queued, timeoutMs)) {
-        case SignalHandler::WaitResult::Ready: break;
-        case SignalHandler::WaitResult::Error: return gdbserver.poll(consumer, 0);
-        default: return true;
-        }
-    }
+    // Queued output goes out as soon as the client has room for it. A
+    // signal is taken on the next pass.
+    if (timeoutMs > 0 &&
+        SignalHandler::instance().waitReady(gdbserver.clientSocket(), gdbserver.queuedCount() > 0, timeoutMs) ==
+            SignalHandler::WaitResult::Signal)
+        return true;
+    // The server's poll follows a wait that timed out as well: a client
+    // that takes none of its output has nothing to wake the wait, and the
+    // poll is where it is dropped once it has taken nothing for the
+    // server's stall time.
     return gdbserver.poll(consumer, 0);
 }
 

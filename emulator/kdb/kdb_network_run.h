@@ -31,9 +31,11 @@ bool kdb_output_waits();
 // or output waits.
 void kdb_run_slice();
 
-// Waits for data from the client (or a signal) up to the given time and
-// reads it into the consumer: the server's poll with a wait that cannot
-// miss a signal. False when the client is gone.
+// Waits for data from the client (or a signal) up to the given time, then
+// reads what came into the consumer: the server's poll with a wait that
+// cannot miss a signal. The poll runs after a wait that timed out too, so a
+// client that has taken no output for the server's stall time is dropped.
+// False when the client is gone.
 bool kdb_poll_client(KDBServer::Consumer consumer, int timeoutMs);
 
 // Waits up to KDB_LONG_WAIT_MS for a client (or a signal) and accepts it.
@@ -41,10 +43,11 @@ bool kdb_poll_client(KDBServer::Consumer consumer, int timeoutMs);
 // came.
 bool kdb_wait_client(bool *accepted);
 
-// Milliseconds the loop may wait for its client before the next slice: 0
+// Milliseconds the loop may wait for its client before the next slice:
+// while output waits for the client to take it, which the wait watches,
+// KDB_LONG_WAIT_MS or until a client that takes none of it is dropped; 0
 // while the machine runs; until the script's wake time or the next timer
-// while it sleeps; KDB_LONG_WAIT_MS while it is stopped (running false)
-// or waits for the client to take its output, which the wait watches.
+// while it sleeps; KDB_LONG_WAIT_MS while it is stopped (running false).
 int kdb_wait_ms(bool running);
 
 #endif

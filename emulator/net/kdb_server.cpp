@@ -2,6 +2,7 @@
 
 #include "kolm_dbg.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdarg>
@@ -261,6 +262,16 @@ bool KDBServer::flush()
         return false;
     }
     return true;
+}
+
+int KDBServer::msUntilStalled() const
+{
+    if (queuedCount() == 0)
+        return -1;
+    // Rounded up: a wait of that long ends at or after the time.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        m_queuedSince + std::chrono::milliseconds(m_stallTimeoutMs) - m_clock());
+    return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 bool KDBServer::write(const void *data, uint32_t length)

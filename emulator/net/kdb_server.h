@@ -71,6 +71,10 @@ public:
     int clientSocket() const { return m_client; }
     int bufferedCount() const { return m_count; }
     uint32_t queuedCount() const { return m_queueEnd - m_queueStart; }
+    // Milliseconds left before the queued output, unless the client takes
+    // all of it, makes the next poll or flush drop the client; -1 while
+    // nothing is queued. A loop waits no longer than this for its client.
+    int msUntilStalled() const;
     // The port listened on; 0 before start().
     int port() const { return m_port; }
     // Why the last start() failed, as an errno value; 0 when it did not.

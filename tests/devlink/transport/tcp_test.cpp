@@ -162,6 +162,70 @@ private slots:
         QTRY_VERIFY(messenger.isNull());
     }
 
+    // A peer that writes 2 MB at once has them handled a slice a turn of
+    // the event loop: between two turns no more is decoded than the slice
+    // and the rest of the frame it ends in. Every frame arrives whole and
+    // in order; also when a receiver of the first one waits in a nested
+    // event loop (a modal box), during which the socket takes in bytes it
+    // does not announce.
+    void floodIsReadASliceATurn_data()
+    {
+        QTest::addColumn<bool>("nestedWait");
+        QTest::newRow("flood") << false;
+        QTest::newRow("nested wait on the first frame") << true;
+    }
+    void floodIsReadASliceATurn()
+    {
+        QFETCH(bool, nestedWait);
+        Link link;
+        QVERIFY(link.connect());
+        const auto payload = [](int i) { return QByteArray::number(i).rightJustified(60, '.'); };
+        QByteArray flood;
+        int frames = 0;
+        int longestFrame = 0;
+        for (; flood.size() < 2 * 1024 * 1024; ++frames) {
+            const QByteArray frame = frameOf(packetWith(0x0001, payload(frames)));
+            longestFrame = qMax(longestFrame, frame.size());
+            flood += frame;
+        }
+
+        int received = 0;
+        bool inOrder = true;
+        // Bytes of the frames decoded since the last turn of the event loop:
+        // a posted call, run at the start of the next turn, clears them.
+        qint64 sinceTurn = 0;
+        qint64 most = 0;
+        bool turnMarked = false;
+        connect(&link.messenger, &ZuHalAbstractMessenger::dataReady, this, [&] {
+            while (link.messenger.queue() > 0) {
+                inOrder = inOrder && link.messenger.pop().data() == payload(received);
+                ++received;
+                sinceTurn += longestFrame;
+            }
+            most = qMax(most, sinceTurn);
+            if (!turnMarked) {
+                turnMarked = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [&] {
+                        turnMarked = false;
+                        sinceTurn = 0;
+                    },
+                    Qt::QueuedConnection);
+            }
+            if (nestedWait && received == 1) {
+                QEventLoop box;
+                QTimer::singleShot(200, &box, &QEventLoop::quit);
+                box.exec();
+            }
+        });
+        QCOMPARE(link.peer->write(flood), qint64(flood.size()));
+        QTRY_COMPARE_WITH_TIMEOUT(received, frames, 30000);
+        QVERIFY(inOrder);
+        QVERIFY2(most <= ZuHalTCPMessenger::ReadSlice + longestFrame,
+                 qPrintable(QStringLiteral("%1 bytes decoded in one turn").arg(most)));
+    }
+
     void pollDataWaitsForAFrame()
     {
         Link link;

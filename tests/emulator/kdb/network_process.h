@@ -140,6 +140,10 @@ public:
     std::unique_ptr<ChildProcess> child;
     std::unique_ptr<Connection> connection;
     int port = 0;
+    // The receive buffer of the connections made from now on, in bytes; 0
+    // leaves the system's. A small one fills at once when its client reads
+    // nothing.
+    int receiveBuffer = 0;
 
     // Whether the program listens on its port; false after five seconds.
     bool listens() const
@@ -159,6 +163,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            if (receiveBuffer > 0)
+                setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
             const sockaddr_in address = loopbackAddress(port);
             if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
                 return std::make_unique<Connection>(fd);

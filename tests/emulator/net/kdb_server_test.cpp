@@ -274,19 +274,28 @@ TEST_F(ServerTest, QueueOverflowDropsTheClientAndItsInput)
     EXPECT_EQ(g_consumed, "");
 }
 
+// The time left before the drop counts down from the first byte queued: a
+// loop that waits no longer than that drops the client on time.
 TEST_F(ServerTest, ClientThatLeavesOutputQueuedForTheStallTimeIsDropped)
 {
     connectClient();
+    EXPECT_EQ(server.msUntilStalled(), -1);
     fillQueue(64 * 1024);
     ASSERT_TRUE(server.connected());
+    EXPECT_EQ(server.msUntilStalled(), kStallMs);
     g_now += std::chrono::milliseconds(kStallMs - 1);
+    EXPECT_EQ(server.msUntilStalled(), 1);
     EXPECT_TRUE(server.poll(consume, 0));
     EXPECT_FALSE(logged("client does not read - dropped")) << log.str();
-    g_now += std::chrono::milliseconds(1);
+    g_now += std::chrono::microseconds(500);
+    EXPECT_EQ(server.msUntilStalled(), 1) << "a wait shorter than the time left ends before it";
+    g_now += std::chrono::microseconds(500);
+    EXPECT_EQ(server.msUntilStalled(), 0);
     EXPECT_FALSE(server.poll(consume, 0));
     EXPECT_FALSE(server.connected());
     EXPECT_TRUE(logged("client does not read - dropped")) << log.str();
     EXPECT_EQ(server.queuedCount(), 0u);
+    EXPECT_EQ(server.msUntilStalled(), -1);
 }
 
 TEST_F(ServerTest, PrintIsCutAt1023Characters)
