@@ -123,11 +123,15 @@ private:
     void recolourWithoutRelayout(const std::function<void()>& work);
     // Tab and Shift+Tab; true when the key was handled. Without a selection
     // Tab inserts one unit and Shift+Tab takes one unit of leading blanks;
-    // with one, every line in it gets or loses one unit at its start.
+    // with one, every line in it gets one unit or loses one unit of leading
+    // blanks at its start.
     bool indentSelection(QKeyEvent* e);
-    // Removes one unit of leading blanks of the cursor's line: blanks up to
-    // a tab width of columns, never anything else.
+    // Removes one unit of leading blanks of the cursor's line.
     void unindentLine();
+    // The number of leading characters that Shift+Tab takes from the line:
+    // blanks up to a tab width of columns (a tab, or up to that many
+    // spaces), never anything else.
+    int leadingUnit(const QString& line) const;
     // Backspace between an opener and the closer the editor put in after
     // it removes both; true when it did.
     bool removesInsertedPair(QKeyEvent* e);

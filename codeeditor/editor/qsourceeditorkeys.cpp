@@ -207,20 +207,21 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
     if (!indent && !unindent)
         return false;
 
+    const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
         if (indent)
-            insertPlainText(m_tabReplace ? m_tabReplacement : QStringLiteral("\t"));
+            insertPlainText(unit);
         else
             unindentLine();
         return true;
     }
-    // Each line in the selection gets or loses its unit where it starts; the
-    // line breaks stay as they are, so that each line keeps its own line end.
+    // Each line in the selection gets its unit where it starts, or loses the
+    // leading blanks that Shift+Tab takes from that line alone; the line
+    // breaks stay as they are, so that each line keeps its own line end.
     // A line where the selection ends at its start is not in the selection,
     // unless this is the selection the last such key left and that line was
     // in it then.
-    const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
     int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
     const QTextBlock first = document()->findBlock(start);
@@ -238,10 +239,10 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
         if (indent) {
             line.insertText(unit);
             count = unit.size();
-        } else if (!unit.isEmpty() && block.text().startsWith(unit)) {
-            line.setPosition(at + unit.size(), QTextCursor::KeepAnchor);
+        } else {
+            count = -leadingUnit(block.text());
+            line.setPosition(at - count, QTextCursor::KeepAnchor);
             line.removeSelectedText();
-            count = -unit.size();
         }
         // The text inserted at the selection's start belongs to it.
         start = shifted(start, at, count, true);
@@ -261,17 +262,21 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
 void QSourceEditor::unindentLine()
 {
     const QTextBlock block = textCursor().block();
-    const QString text = block.text();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + leadingUnit(block.text()), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+int QSourceEditor::leadingUnit(const QString& line) const
+{
     int columns = 0;
     int count = 0;
-    while (count < text.size() && columns < tabColumns()
-           && (text.at(count) == QLatin1Char(' ') || text.at(count) == QLatin1Char('\t'))) {
-        columns = text.at(count) == QLatin1Char('\t') ? nextTabStop(columns) : columns + 1;
+    while (count < line.size() && columns < tabColumns()
+           && (line.at(count) == QLatin1Char(' ') || line.at(count) == QLatin1Char('\t'))) {
+        columns = line.at(count) == QLatin1Char('\t') ? nextTabStop(columns) : columns + 1;
         ++count;
     }
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + count, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    return count;
 }
 
 QString QSourceEditor::indentation(int columns, int extraUnits) const

@@ -135,7 +135,7 @@ void SourceEditorKeysTest::keys_data()
     row("tab with shift unindents selected lines", "^    a\n    b|", {"<Shift+Tab>"},
         "|a\nb^");
     row("indent and unindent again", "^a\nb|", {"<Tab>", "<Backtab>"}, "|a\nb^");
-    row("unindent only whole units", "^      a\n  b\nc|", {"<Backtab>"}, "|  a\n  b\nc^");
+    row("unindent up to a unit of blanks", "^      a\n  b\nc|", {"<Backtab>"}, "|  a\nb\nc^");
     row("unindent six spaces by four", "      a|", {"<Backtab>"}, "  a|");
     row("unindent two spaces", "  a|", {"<Backtab>"}, "a|");
 
@@ -152,6 +152,26 @@ void SourceEditorKeysTest::keys_data()
     row("unindent spaces before a tab", "    \tx|", {"<Backtab>"}, "\tx|");
     row("unindent a line without indentation", "a\nx|\nb", {"<Backtab>"}, "a\nx|\nb");
     row("unindent an empty line", "a\n|\nb", {"<Backtab>"}, "a\n|\nb");
+
+    // Shift+Tab on a selection takes from each line the same unit as on
+    // that line alone, as one step for Ctrl+Z; Tab then Shift+Tab gives
+    // back every byte.
+    undoRow("unindent tab-indented lines", "^\ta\n\tb\n\tc|", {"<Backtab>"}, "|a\nb\nc^",
+            {"\ta\n\tb\n\tc"});
+    row("unindent one of two tabs on each line", "^\t\ta\n\tb|", {"<Backtab>"}, "|\ta\nb^");
+    row("unindent tab- and space-indented lines", "^\tw\n    x\n  \ty\n      z\nv|",
+        {"<Backtab>"}, "|w\nx\ny\n  z\nv^");
+    row("unindent spaces and tabs, tabs in use", "^    a\n\t\tb\n  c|", {"<Backtab>"},
+        "|a\n\tb\nc^", false);
+    row("unindent tabs and spaces, width 8", "^\ta\n          b\n    c|", {"<Backtab>"},
+        "|a\n  b\nc^", true, true, true, 8);
+    const QString mixed = "^\tw\n  x\n    \ty\nz|";
+    row("indent and unindent tab- and space-indented lines", mixed, {"<Tab>", "<Backtab>"},
+        "|\tw\n  x\n    \ty\nz^");
+    row("indent and unindent mixed lines, tabs in use", mixed, {"<Tab>", "<Backtab>"},
+        "|\tw\n  x\n    \ty\nz^", false);
+    row("indent and unindent mixed lines, width 8", mixed, {"<Tab>", "<Backtab>"},
+        "|\tw\n  x\n    \ty\nz^", true, true, true, 8);
 
     // Shift+Tab on a selection keeps the same text selected, and Tab then
     // brings back every byte.
