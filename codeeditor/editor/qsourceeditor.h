@@ -133,7 +133,8 @@ private:
     // spaces), never anything else.
     int leadingUnit(const QString& line) const;
     // Backspace between an opener and the closer the editor put in after
-    // it removes both; true when it did.
+    // it removes both, while the cursor has not left the pair since it was
+    // typed; true when it did.
     bool removesInsertedPair(QKeyEvent* e);
     // The completion that Return or Enter would choose from the popup; empty
     // for none.
@@ -144,12 +145,14 @@ private:
     // The first pair that the typed text opens or closes; null for none.
     const BracketPair* typedPair(const QString& typed) const;
     // Whether the typed closing bracket or quote stands right after the
-    // cursor already, so that typing it only moves the cursor over it.
+    // cursor already, so that typing it only moves the cursor over it. A
+    // quote steps over only a closing quote the editor put in, and never
+    // after an escaping backslash.
     bool stepsOverPartner(const QString& typed);
     // The pair whose partner the typed text gets: an opening bracket always,
     // a quote only where it opens a literal (not after a letter or a digit,
-    // and not inside a string or a comment); null for none. Asked before the
-    // typed text goes in.
+    // not after an escaping backslash, and not inside a string or a
+    // comment); null for none. Asked before the typed text goes in.
     const BracketPair* openedPair(const QString& typed) const;
     // After the base handling inserted the opening character: gives it its
     // partner.

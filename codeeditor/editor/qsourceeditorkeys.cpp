@@ -133,10 +133,14 @@ bool QSourceEditor::stepsOverPartner(const QString& typed)
         || charUnderCursor(0) != pair->closing)
         return false;
     // A quote opens and closes alike: it closes only a pair the editor
-    // opened, whose closing quote stands right after the cursor. A bracket
-    // steps over any closing bracket of its kind, which is the user's own
-    // from then on.
-    const bool inserted = m_insertedPartners.take(document(), textCursor().position());
+    // opened, whose closing quote stands right after the cursor, and an
+    // escaped quote is part of the string. A bracket steps over any closing
+    // bracket of its kind, which is the user's own from then on.
+    const QTextCursor cursor = textCursor();
+    if (pair->opening == pair->closing
+        && escapedAt(cursor.block().text(), cursor.positionInBlock()))
+        return false;
+    const bool inserted = m_insertedPartners.take(document(), cursor.position());
     return pair->opening != pair->closing || inserted;
 }
 
@@ -144,11 +148,8 @@ bool QSourceEditor::removesInsertedPair(QKeyEvent* e)
 {
     QTextCursor cursor = textCursor();
     if (e->key() != Qt::Key_Backspace || e->modifiers() != Qt::NoModifier
-        || cursor.hasSelection())
-        return false;
-    const BracketPair* pair = typedPair(QString(charUnderCursor(-1)));
-    if (!pair || charUnderCursor(-1) != pair->opening || charUnderCursor(0) != pair->closing
-        || !m_insertedPartners.take(document(), cursor.position()))
+        || cursor.hasSelection()
+        || !m_insertedPartners.takePairAround(document(), cursor.position()))
         return false;
     const int position = cursor.position();
     cursor.setPosition(position - 1);
@@ -164,13 +165,13 @@ const BracketPair* QSourceEditor::openedPair(const QString& typed) const
         return nullptr;
     if (pair->opening != pair->closing)
         return pair;
-    // A quote right after a word is an apostrophe or closes a literal; inside
-    // a string or a comment it is plain text.
+    // A quote right after a word is an apostrophe or closes a literal; an
+    // escaped quote, or one inside a string or a comment, is plain text.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());
     const int column = cursor.selectionStart() - block.position();
     const QString text = block.text();
-    if (column > 0 && text.at(column - 1).isLetterOrNumber())
+    if ((column > 0 && text.at(column - 1).isLetterOrNumber()) || escapedAt(text, column))
         return nullptr;
     return insideStringOrComment(text, column) ? nullptr : pair;
 }

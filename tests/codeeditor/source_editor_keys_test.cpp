@@ -8,10 +8,9 @@
 namespace {
 
 // Presses the keys: "<Tab>", "<Backtab>", "<Shift+Tab>", "<Return>",
-// "<Enter>", "<Delete>", "<Backspace>", "<Ctrl+Space>", "<Shift+Down>" name
-// one key each; any
-// other entry is typed character by character. The editor's text after every
-// key goes to `seen`, when given.
+// "<Enter>", "<Delete>", "<Backspace>", "<Ctrl+Space>", "<Shift+Down>",
+// "<Left>", "<Right>" name one key each; any other entry is typed character
+// by character. The editor's text after every key goes to `seen`, when given.
 void press(QTextEdit* widget, const QStringList& keys, QStringList* seen = nullptr)
 {
     static const struct {
@@ -29,6 +28,8 @@ void press(QTextEdit* widget, const QStringList& keys, QStringList* seen = nullp
         {"<Escape>", Qt::Key_Escape, Qt::NoModifier},
         {"<Ctrl+Space>", Qt::Key_Space, Qt::ControlModifier},
         {"<Shift+Down>", Qt::Key_Down, Qt::ShiftModifier},
+        {"<Left>", Qt::Key_Left, Qt::NoModifier},
+        {"<Right>", Qt::Key_Right, Qt::NoModifier},
     };
     auto record = [widget, seen] {
         if (seen)
@@ -229,6 +230,14 @@ void SourceEditorKeysTest::keys_data()
     row("quote closing a typed string", "s = \"abc |", {"\""}, "s = \"abc \"|");
     row("apostrophe inside a comment", "x; // |", {"'"}, "x; // '|");
     row("apostrophe inside a block comment", "/* |", {"'"}, "/* '|");
+    // A quote after a backslash that escapes it is a plain character: it
+    // neither closes the string nor steps over the closing quote.
+    row("quote after a backslash in a string", "x = |", {"\"a\\\""}, "x = \"a\\\"|\"");
+    row("quote after a backslash, string typed on", "x = |", {"\"a\\\"b\""},
+        "x = \"a\\\"b\"|");
+    row("quote after an escaped backslash", "x = |", {"\"a\\\\\""}, "x = \"a\\\\\"|");
+    row("apostrophe constant typed out", "c = |", {"'\\''"}, "c = '\\''|");
+    row("quote after a backslash outside a string", "x = \\|", {"\""}, "x = \\\"|");
     row("quote after a closed comment and string", "/* '\" */ f(\"a\\\"\", |", {"\""},
         "/* '\" */ f(\"a\\\"\", \"|\"");
     // Backspace right after an automatic pair takes both characters.
@@ -237,6 +246,19 @@ void SourceEditorKeysTest::keys_data()
     row("backspace after an automatic quote pair", "= |", {"\"", "<Backspace>"}, "= |");
     row("backspace after an automatic apostrophe pair", "= |", {"'", "<Backspace>"}, "= |");
     row("backspace after a nested pair", "|", {"(", "[", "<Backspace>"}, "(|)");
+    row("backspace after the inner of two pairs twice", "|", {"(", "[", "<Backspace>",
+        "<Backspace>"}, "|");
+    row("backspace after typing inside a pair", "f|", {"(", "x", "<Backspace>", "<Backspace>"},
+        "f|");
+    row("backspace after moving inside a pair", "f|", {"(", "x", "<Left>", "<Right>",
+        "<Backspace>", "<Backspace>"}, "f|");
+    // Once the cursor has left the pair, Backspace takes one character.
+    row("backspace after leaving an automatic pair", "a = |", {"(", "<Left>", "<Right>",
+        "<Backspace>"}, "a = |)");
+    row("backspace after stepping over the closer and back", "f|", {"(", ")", "<Left>",
+        "<Backspace>"}, "f|)");
+    row("backspace after leaving an automatic quote pair", "= |", {"\"", "<Right>", "<Left>",
+        "<Backspace>"}, "= |\"");
     row("backspace before the user's own closer", "(|)", {"<Backspace>"}, "|)");
     row("backspace before the user's own quote", "\"|\"", {"<Backspace>"}, "|\"");
     undoRow("\"x\" typed out", "|", {"\"x\""}, "\"x\"|", {"\"\"", ""});
