@@ -79,6 +79,8 @@ class SourceEditorKeysTest : public QObject
 private slots:
     void keys_data();
     void keys();
+    void indentStepIsForgottenOnAnEdit_data();
+    void indentStepIsForgottenOnAnEdit();
     void enterKeepsTabIndentation();
     void tabShowsTabWidthColumns_data();
     void tabShowsTabWidthColumns();
@@ -302,6 +304,48 @@ void SourceEditorKeysTest::keys()
     }
     if (!undone.isEmpty())
         QCOMPARE(texts, undone);
+}
+
+void SourceEditorKeysTest::indentStepIsForgottenOnAnEdit_data()
+{
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<QString>("after");
+
+    // Only the line that holds the selection is indented.
+    QTest::newRow("undo") << true << "if (a) {\n        x| =^ 1;\n    y = 2;\n}\n";
+    QTest::newRow("lines joined by another edit")
+        << false << "if (a) {\n    x = 1|; ^y = 2;\n}\n";
+}
+
+void SourceEditorKeysTest::indentStepIsForgottenOnAnEdit()
+{
+    QFETCH(bool, undo);
+    QFETCH(QString, after);
+
+    // Shift+Tab leaves the selection's end at the start of a line it
+    // unindented, and Tab on that same selection would take that line too.
+    EditorProbe editor;
+    editor.setMarkedText("if (a) {\n    x = 1^;\n |   y = 2;\n}\n");
+    press(&editor, {"<Backtab>"});
+    QCOMPARE(editor.markedText(), QString("if (a) {\nx = 1|;\n^y = 2;\n}\n"));
+    const int anchor = editor.textCursor().anchor();
+    const int position = editor.textCursor().position();
+
+    // After an edit the same positions select what they select in the new
+    // text, as any other selection.
+    if (undo) {
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        // As a replace through the Find bar: the line break after "x = 1;"
+        // becomes a blank, and the selection keeps its positions.
+        QTextCursor edit(editor.document());
+        edit.setPosition(anchor - 1);
+        edit.setPosition(anchor, QTextCursor::KeepAnchor);
+        edit.insertText(" ");
+    }
+    editor.select(anchor, position);
+    press(&editor, {"<Tab>"});
+    QCOMPARE(editor.markedText(), after);
 }
 
 void SourceEditorKeysTest::enterKeepsTabIndentation()
