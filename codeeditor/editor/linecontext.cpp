@@ -31,3 +31,11 @@ bool insideStringOrComment(const QString& line, int column)
     }
     return blockComment || !quote.isNull();
 }
+
+bool escapedAt(const QString& line, int column)
+{
+    int backslashes = 0;
+    for (int i = qMin(column, line.size()) - 1; i >= 0 && line.at(i) == QLatin1Char('\\'); --i)
+        ++backslashes;
+    return backslashes % 2 == 1;
+}

@@ -47,6 +47,8 @@ void QSourceEditor::performConnections()
     connect(this, &QTextEdit::selectionChanged, this, &QSourceEditor::onSelectionChanged);
     connect(document(), &QTextDocument::contentsChange, this,
             [this] { m_indentedLines = IndentedLines(); });
+    connect(this, &QTextEdit::cursorPositionChanged, this,
+            [this] { m_insertedPartners.cursorMoved(document(), textCursor().position()); });
 }
 
 void QSourceEditor::setHighlighter(QStyleSyntaxHighlighter* highlighter)

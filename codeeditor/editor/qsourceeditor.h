@@ -123,13 +123,18 @@ private:
     void recolourWithoutRelayout(const std::function<void()>& work);
     // Tab and Shift+Tab; true when the key was handled. Without a selection
     // Tab inserts one unit and Shift+Tab takes one unit of leading blanks;
-    // with one, every line in it gets or loses one unit at its start.
+    // with one, every line in it gets one unit or loses one unit of leading
+    // blanks at its start.
     bool indentSelection(QKeyEvent* e);
-    // Removes one unit of leading blanks of the cursor's line: blanks up to
-    // a tab width of columns, never anything else.
+    // Removes one unit of leading blanks of the cursor's line.
     void unindentLine();
+    // The number of leading characters that Shift+Tab takes from the line:
+    // blanks up to a tab width of columns (a tab, or up to that many
+    // spaces), never anything else.
+    int leadingUnit(const QString& line) const;
     // Backspace between an opener and the closer the editor put in after
-    // it removes both; true when it did.
+    // it removes both, while the cursor has not left the pair since it was
+    // typed; true when it did.
     bool removesInsertedPair(QKeyEvent* e);
     // The completion that Return or Enter would choose from the popup; empty
     // for none.
@@ -140,12 +145,14 @@ private:
     // The first pair that the typed text opens or closes; null for none.
     const BracketPair* typedPair(const QString& typed) const;
     // Whether the typed closing bracket or quote stands right after the
-    // cursor already, so that typing it only moves the cursor over it.
+    // cursor already, so that typing it only moves the cursor over it. A
+    // quote steps over only a closing quote the editor put in, and never
+    // after an escaping backslash.
     bool stepsOverPartner(const QString& typed);
     // The pair whose partner the typed text gets: an opening bracket always,
     // a quote only where it opens a literal (not after a letter or a digit,
-    // and not inside a string or a comment); null for none. Asked before the
-    // typed text goes in.
+    // not after an escaping backslash, and not inside a string or a
+    // comment); null for none. Asked before the typed text goes in.
     const BracketPair* openedPair(const QString& typed) const;
     // After the base handling inserted the opening character: gives it its
     // partner.

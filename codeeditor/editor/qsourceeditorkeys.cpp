@@ -133,10 +133,14 @@ bool QSourceEditor::stepsOverPartner(const QString& typed)
         || charUnderCursor(0) != pair->closing)
         return false;
     // A quote opens and closes alike: it closes only a pair the editor
-    // opened, whose closing quote stands right after the cursor. A bracket
-    // steps over any closing bracket of its kind, which is the user's own
-    // from then on.
-    const bool inserted = m_insertedPartners.take(document(), textCursor().position());
+    // opened, whose closing quote stands right after the cursor, and an
+    // escaped quote is part of the string. A bracket steps over any closing
+    // bracket of its kind, which is the user's own from then on.
+    const QTextCursor cursor = textCursor();
+    if (pair->opening == pair->closing
+        && escapedAt(cursor.block().text(), cursor.positionInBlock()))
+        return false;
+    const bool inserted = m_insertedPartners.take(document(), cursor.position());
     return pair->opening != pair->closing || inserted;
 }
 
@@ -144,11 +148,8 @@ bool QSourceEditor::removesInsertedPair(QKeyEvent* e)
 {
     QTextCursor cursor = textCursor();
     if (e->key() != Qt::Key_Backspace || e->modifiers() != Qt::NoModifier
-        || cursor.hasSelection())
-        return false;
-    const BracketPair* pair = typedPair(QString(charUnderCursor(-1)));
-    if (!pair || charUnderCursor(-1) != pair->opening || charUnderCursor(0) != pair->closing
-        || !m_insertedPartners.take(document(), cursor.position()))
+        || cursor.hasSelection()
+        || !m_insertedPartners.takePairAround(document(), cursor.position()))
         return false;
     const int position = cursor.position();
     cursor.setPosition(position - 1);
@@ -164,13 +165,13 @@ const BracketPair* QSourceEditor::openedPair(const QString& typed) const
         return nullptr;
     if (pair->opening != pair->closing)
         return pair;
-    // A quote right after a word is an apostrophe or closes a literal; inside
-    // a string or a comment it is plain text.
+    // A quote right after a word is an apostrophe or closes a literal; an
+    // escaped quote, or one inside a string or a comment, is plain text.
     const QTextCursor cursor = textCursor();
     const QTextBlock block = document()->findBlock(cursor.selectionStart());
     const int column = cursor.selectionStart() - block.position();
     const QString text = block.text();
-    if (column > 0 && text.at(column - 1).isLetterOrNumber())
+    if ((column > 0 && text.at(column - 1).isLetterOrNumber()) || escapedAt(text, column))
         return nullptr;
     return insideStringOrComment(text, column) ? nullptr : pair;
 }
@@ -207,20 +208,21 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
     if (!indent && !unindent)
         return false;
 
+    const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
         if (indent)
-            insertPlainText(m_tabReplace ? m_tabReplacement : QStringLiteral("\t"));
+            insertPlainText(unit);
         else
             unindentLine();
         return true;
     }
-    // Each line in the selection gets or loses its unit where it starts; the
-    // line breaks stay as they are, so that each line keeps its own line end.
+    // Each line in the selection gets its unit where it starts, or loses the
+    // leading blanks that Shift+Tab takes from that line alone; the line
+    // breaks stay as they are, so that each line keeps its own line end.
     // A line where the selection ends at its start is not in the selection,
     // unless this is the selection the last such key left and that line was
     // in it then.
-    const QString unit = m_tabReplace ? m_tabReplacement : QStringLiteral("\t");
     int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
     const QTextBlock first = document()->findBlock(start);
@@ -238,10 +240,10 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
         if (indent) {
             line.insertText(unit);
             count = unit.size();
-        } else if (!unit.isEmpty() && block.text().startsWith(unit)) {
-            line.setPosition(at + unit.size(), QTextCursor::KeepAnchor);
+        } else {
+            count = -leadingUnit(block.text());
+            line.setPosition(at - count, QTextCursor::KeepAnchor);
             line.removeSelectedText();
-            count = -unit.size();
         }
         // The text inserted at the selection's start belongs to it.
         start = shifted(start, at, count, true);
@@ -261,17 +263,21 @@ bool QSourceEditor::indentSelection(QKeyEvent* e)
 void QSourceEditor::unindentLine()
 {
     const QTextBlock block = textCursor().block();
-    const QString text = block.text();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + leadingUnit(block.text()), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+int QSourceEditor::leadingUnit(const QString& line) const
+{
     int columns = 0;
     int count = 0;
-    while (count < text.size() && columns < tabColumns()
-           && (text.at(count) == QLatin1Char(' ') || text.at(count) == QLatin1Char('\t'))) {
-        columns = text.at(count) == QLatin1Char('\t') ? nextTabStop(columns) : columns + 1;
+    while (count < line.size() && columns < tabColumns()
+           && (line.at(count) == QLatin1Char(' ') || line.at(count) == QLatin1Char('\t'))) {
+        columns = line.at(count) == QLatin1Char('\t') ? nextTabStop(columns) : columns + 1;
         ++count;
     }
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + count, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    return count;
 }
 
 QString QSourceEditor::indentation(int columns, int extraUnits) const

@@ -8,10 +8,9 @@
 namespace {
 
 // Presses the keys: "<Tab>", "<Backtab>", "<Shift+Tab>", "<Return>",
-// "<Enter>", "<Delete>", "<Backspace>", "<Ctrl+Space>", "<Shift+Down>" name
-// one key each; any
-// other entry is typed character by character. The editor's text after every
-// key goes to `seen`, when given.
+// "<Enter>", "<Delete>", "<Backspace>", "<Ctrl+Space>", "<Shift+Down>",
+// "<Left>", "<Right>" name one key each; any other entry is typed character
+// by character. The editor's text after every key goes to `seen`, when given.
 void press(QTextEdit* widget, const QStringList& keys, QStringList* seen = nullptr)
 {
     static const struct {
@@ -29,6 +28,8 @@ void press(QTextEdit* widget, const QStringList& keys, QStringList* seen = nullp
         {"<Escape>", Qt::Key_Escape, Qt::NoModifier},
         {"<Ctrl+Space>", Qt::Key_Space, Qt::ControlModifier},
         {"<Shift+Down>", Qt::Key_Down, Qt::ShiftModifier},
+        {"<Left>", Qt::Key_Left, Qt::NoModifier},
+        {"<Right>", Qt::Key_Right, Qt::NoModifier},
     };
     auto record = [widget, seen] {
         if (seen)
@@ -78,6 +79,8 @@ class SourceEditorKeysTest : public QObject
 private slots:
     void keys_data();
     void keys();
+    void indentStepIsForgottenOnAnEdit_data();
+    void indentStepIsForgottenOnAnEdit();
     void enterKeepsTabIndentation();
     void tabShowsTabWidthColumns_data();
     void tabShowsTabWidthColumns();
@@ -135,7 +138,7 @@ void SourceEditorKeysTest::keys_data()
     row("tab with shift unindents selected lines", "^    a\n    b|", {"<Shift+Tab>"},
         "|a\nb^");
     row("indent and unindent again", "^a\nb|", {"<Tab>", "<Backtab>"}, "|a\nb^");
-    row("unindent only whole units", "^      a\n  b\nc|", {"<Backtab>"}, "|  a\n  b\nc^");
+    row("unindent up to a unit of blanks", "^      a\n  b\nc|", {"<Backtab>"}, "|  a\nb\nc^");
     row("unindent six spaces by four", "      a|", {"<Backtab>"}, "  a|");
     row("unindent two spaces", "  a|", {"<Backtab>"}, "a|");
 
@@ -152,6 +155,26 @@ void SourceEditorKeysTest::keys_data()
     row("unindent spaces before a tab", "    \tx|", {"<Backtab>"}, "\tx|");
     row("unindent a line without indentation", "a\nx|\nb", {"<Backtab>"}, "a\nx|\nb");
     row("unindent an empty line", "a\n|\nb", {"<Backtab>"}, "a\n|\nb");
+
+    // Shift+Tab on a selection takes from each line the same unit as on
+    // that line alone, as one step for Ctrl+Z; Tab then Shift+Tab gives
+    // back every byte.
+    undoRow("unindent tab-indented lines", "^\ta\n\tb\n\tc|", {"<Backtab>"}, "|a\nb\nc^",
+            {"\ta\n\tb\n\tc"});
+    row("unindent one of two tabs on each line", "^\t\ta\n\tb|", {"<Backtab>"}, "|\ta\nb^");
+    row("unindent tab- and space-indented lines", "^\tw\n    x\n  \ty\n      z\nv|",
+        {"<Backtab>"}, "|w\nx\ny\n  z\nv^");
+    row("unindent spaces and tabs, tabs in use", "^    a\n\t\tb\n  c|", {"<Backtab>"},
+        "|a\n\tb\nc^", false);
+    row("unindent tabs and spaces, width 8", "^\ta\n          b\n    c|", {"<Backtab>"},
+        "|a\n  b\nc^", true, true, true, 8);
+    const QString mixed = "^\tw\n  x\n    \ty\nz|";
+    row("indent and unindent tab- and space-indented lines", mixed, {"<Tab>", "<Backtab>"},
+        "|\tw\n  x\n    \ty\nz^");
+    row("indent and unindent mixed lines, tabs in use", mixed, {"<Tab>", "<Backtab>"},
+        "|\tw\n  x\n    \ty\nz^", false);
+    row("indent and unindent mixed lines, width 8", mixed, {"<Tab>", "<Backtab>"},
+        "|\tw\n  x\n    \ty\nz^", true, true, true, 8);
 
     // Shift+Tab on a selection keeps the same text selected, and Tab then
     // brings back every byte.
@@ -209,6 +232,14 @@ void SourceEditorKeysTest::keys_data()
     row("quote closing a typed string", "s = \"abc |", {"\""}, "s = \"abc \"|");
     row("apostrophe inside a comment", "x; // |", {"'"}, "x; // '|");
     row("apostrophe inside a block comment", "/* |", {"'"}, "/* '|");
+    // A quote after a backslash that escapes it is a plain character: it
+    // neither closes the string nor steps over the closing quote.
+    row("quote after a backslash in a string", "x = |", {"\"a\\\""}, "x = \"a\\\"|\"");
+    row("quote after a backslash, string typed on", "x = |", {"\"a\\\"b\""},
+        "x = \"a\\\"b\"|");
+    row("quote after an escaped backslash", "x = |", {"\"a\\\\\""}, "x = \"a\\\\\"|");
+    row("apostrophe constant typed out", "c = |", {"'\\''"}, "c = '\\''|");
+    row("quote after a backslash outside a string", "x = \\|", {"\""}, "x = \\\"|");
     row("quote after a closed comment and string", "/* '\" */ f(\"a\\\"\", |", {"\""},
         "/* '\" */ f(\"a\\\"\", \"|\"");
     // Backspace right after an automatic pair takes both characters.
@@ -217,6 +248,19 @@ void SourceEditorKeysTest::keys_data()
     row("backspace after an automatic quote pair", "= |", {"\"", "<Backspace>"}, "= |");
     row("backspace after an automatic apostrophe pair", "= |", {"'", "<Backspace>"}, "= |");
     row("backspace after a nested pair", "|", {"(", "[", "<Backspace>"}, "(|)");
+    row("backspace after the inner of two pairs twice", "|", {"(", "[", "<Backspace>",
+        "<Backspace>"}, "|");
+    row("backspace after typing inside a pair", "f|", {"(", "x", "<Backspace>", "<Backspace>"},
+        "f|");
+    row("backspace after moving inside a pair", "f|", {"(", "x", "<Left>", "<Right>",
+        "<Backspace>", "<Backspace>"}, "f|");
+    // Once the cursor has left the pair, Backspace takes one character.
+    row("backspace after leaving an automatic pair", "a = |", {"(", "<Left>", "<Right>",
+        "<Backspace>"}, "a = |)");
+    row("backspace after stepping over the closer and back", "f|", {"(", ")", "<Left>",
+        "<Backspace>"}, "f|)");
+    row("backspace after leaving an automatic quote pair", "= |", {"\"", "<Right>", "<Left>",
+        "<Backspace>"}, "= |\"");
     row("backspace before the user's own closer", "(|)", {"<Backspace>"}, "|)");
     row("backspace before the user's own quote", "\"|\"", {"<Backspace>"}, "|\"");
     undoRow("\"x\" typed out", "|", {"\"x\""}, "\"x\"|", {"\"\"", ""});
@@ -260,6 +304,48 @@ void SourceEditorKeysTest::keys()
     }
     if (!undone.isEmpty())
         QCOMPARE(texts, undone);
+}
+
+void SourceEditorKeysTest::indentStepIsForgottenOnAnEdit_data()
+{
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<QString>("after");
+
+    // Only the line that holds the selection is indented.
+    QTest::newRow("undo") << true << "if (a) {\n        x| =^ 1;\n    y = 2;\n}\n";
+    QTest::newRow("lines joined by another edit")
+        << false << "if (a) {\n    x = 1|; ^y = 2;\n}\n";
+}
+
+void SourceEditorKeysTest::indentStepIsForgottenOnAnEdit()
+{
+    QFETCH(bool, undo);
+    QFETCH(QString, after);
+
+    // Shift+Tab leaves the selection's end at the start of a line it
+    // unindented, and Tab on that same selection would take that line too.
+    EditorProbe editor;
+    editor.setMarkedText("if (a) {\n    x = 1^;\n |   y = 2;\n}\n");
+    press(&editor, {"<Backtab>"});
+    QCOMPARE(editor.markedText(), QString("if (a) {\nx = 1|;\n^y = 2;\n}\n"));
+    const int anchor = editor.textCursor().anchor();
+    const int position = editor.textCursor().position();
+
+    // After an edit the same positions select what they select in the new
+    // text, as any other selection.
+    if (undo) {
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        // As a replace through the Find bar: the line break after "x = 1;"
+        // becomes a blank, and the selection keeps its positions.
+        QTextCursor edit(editor.document());
+        edit.setPosition(anchor - 1);
+        edit.setPosition(anchor, QTextCursor::KeepAnchor);
+        edit.insertText(" ");
+    }
+    editor.select(anchor, position);
+    press(&editor, {"<Tab>"});
+    QCOMPARE(editor.markedText(), after);
 }
 
 void SourceEditorKeysTest::enterKeepsTabIndentation()
