@@ -84,6 +84,7 @@ private slots:
     void portErrors();
     void slowReaderKeepsLink();
     void emptySerialNeverMatches();
+    void blackListedPortsAreLeftOut();
     void reopenSignalOrder_data();
     void reopenSignalOrder();
 
@@ -113,6 +114,7 @@ void ZuHalUartTest::init()
 void ZuHalUartTest::cleanup()
 {
     UsbEnumerator::setSource({});
+    QSettings().remove(QStringLiteral("Serial/BlackList"));
     delete m_transport;
     m_transport = nullptr;
     m_pty.reset();
@@ -350,6 +352,20 @@ void ZuHalUartTest::emptySerialNeverMatches()
     QCOMPARE(devices[0].serial, QString());
     QCOMPARE(devices[1].manufacturer, QStringLiteral("Halvane Devices"));
     QCOMPARE(devices[1].product, QStringLiteral("KOLM-One"));
+}
+
+// The ports the stored blacklist names are not offered (the names it
+// matches: serial_port_catalog_test).
+void ZuHalUartTest::blackListedPortsAreLeftOut()
+{
+    serial_port_catalog::Port builtIn;
+    builtIn.portName = QStringLiteral("ttyS0");
+    builtIn.systemLocation = QStringLiteral("/dev/ttyS0");
+    ScopedPortListing ports({builtIn, adapter("Halvane Devices", true, 0xA26A)});
+    QSettings().setValue(QStringLiteral("Serial/BlackList"), QStringLiteral("ttyS*"));
+    const QList<ZuHalDevice> devices = ZuHalUartMessenger::enumerate();
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices[0].address, QStringLiteral("ttyACM0"));
 }
 
 void ZuHalUartTest::reopenSignalOrder_data()
