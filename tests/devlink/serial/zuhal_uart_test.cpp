@@ -1,5 +1,6 @@
 #include "pty_pair.h"
 #include "slip.h"
+#include "temp_settings.h"
 #include "test_packets.h"
 #include "usb_enumerator.h"
 #include "zuhal_uart.h"
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -91,17 +91,14 @@ private slots:
 private:
     void openTransport();
 
-    QTemporaryDir m_settingsDir;
+    TempSettings m_settings;
     std::unique_ptr<ListedPty> m_pty;
     ZuHalUartMessenger *m_transport = nullptr;
 };
 
 void ZuHalUartTest::initTestCase()
 {
-    QVERIFY(m_settingsDir.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("kolm-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("KolmIDE"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    QVERIFY(m_settings.isValid());
 }
 
 void ZuHalUartTest::init()
@@ -362,7 +359,7 @@ void ZuHalUartTest::blackListedPortsAreLeftOut()
     builtIn.portName = QStringLiteral("ttyS0");
     builtIn.systemLocation = QStringLiteral("/dev/ttyS0");
     ScopedPortListing ports({builtIn, adapter("Halvane Devices", true, 0xA26A)});
-    QSettings().setValue(QStringLiteral("Serial/BlackList"), QStringLiteral("ttyS*"));
+    m_settings.set(QStringLiteral("Serial/BlackList"), QStringLiteral("ttyS*"));
     const QList<ZuHalDevice> devices = ZuHalUartMessenger::enumerate();
     QCOMPARE(devices.size(), 1);
     QCOMPARE(devices[0].address, QStringLiteral("ttyACM0"));
