@@ -20,9 +20,21 @@ QString fromWide(const wchar_t *text)
     return text ? QString::fromWCharArray(text) : QString();
 }
 
+HIDProxyDesktop::ListingSource &customListing()
+{
+    static HIDProxyDesktop::ListingSource source;
+    return source;
+}
+
 QList<HIDProxy::Descriptor> listDevices(const HidDeviceFilter &filter)
 {
     QList<HIDProxy::Descriptor> devices;
+    if (customListing()) {
+        for (const HIDProxy::Descriptor &device : customListing()())
+            if (filter.matches(device))
+                devices.append(device);
+        return devices;
+    }
     hid_device_info *list = hid_enumerate((unsigned short)filter.listingVendorId(),
                                           (unsigned short)filter.listingProductId());
     for (const hid_device_info *info = list; info; info = info->next) {
@@ -86,6 +98,11 @@ QList<HIDProxy::Descriptor> HIDProxyDesktop::availableHidDevicesList(int vid, in
 {
     HIDProxy::initContext();
     return listDevices(HidDeviceFilter(vid, pid, QString(), product));
+}
+
+void HIDProxyDesktop::setListingSource(ListingSource source)
+{
+    customListing() = std::move(source);
 }
 
 QString HIDProxyDesktop::hidSerialNumber() const

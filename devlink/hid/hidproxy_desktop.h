@@ -2,6 +2,8 @@
 
 #include "hidproxy.h"
 
+#include <functional>
+
 struct hid_device_;
 struct libusb_device_handle;
 struct libusb_config_descriptor;
@@ -23,6 +25,12 @@ public:
     // The attached HID devices that match the ids (negative: any) and the
     // product pattern, in the HID library's order.
     static QList<HIDProxy::Descriptor> availableHidDevicesList(int vid, int pid, const QString &product);
+
+    // What the HID library lists, before any filter.
+    using ListingSource = std::function<QList<HIDProxy::Descriptor>()>;
+    // Replaces what the HID library lists (tests list devices of their own);
+    // an empty source restores the library's listing.
+    static void setListingSource(ListingSource source);
 
     QString device() const override;
     bool setDevice(const QString &name) override;

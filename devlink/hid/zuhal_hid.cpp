@@ -1,14 +1,14 @@
 #include "zuhal_hid.h"
 
+#include "app_settings.h"
 #include "hid_device_name.h"
 #include "hidproxy_desktop.h"
 
 #include <QEventLoop>
+#include <QSettings>
 
 namespace {
 
-constexpr int ControllerVendorId = 0x0483;
-constexpr int ControllerProductId = 0xA26A;
 constexpr char ControllerProducts[] = "KOLM-(.*)";
 constexpr int ReportNumber = 1;
 constexpr int ReportDataSize = 63;
@@ -31,8 +31,10 @@ ZuHalHidMessenger::ZuHalHidMessenger(QObject *parent)
 QList<ZuHalDevice> ZuHalHidMessenger::enumerate()
 {
     QList<ZuHalDevice> devices;
-    const auto listed = HIDProxyDesktop::availableHidDevicesList(
-        ControllerVendorId, ControllerProductId, QString::fromLatin1(ControllerProducts));
+    const QSettings settings;
+    const auto listed = HIDProxyDesktop::availableHidDevicesList(AppSettings::UsbVendorId.value(settings),
+                                                                 AppSettings::UsbProductId.value(settings),
+                                                                 QString::fromLatin1(ControllerProducts));
     for (const HIDProxy::Descriptor &descriptor : listed) {
         ZuHalDevice device;
         device.address = hid_device_name::listed(descriptor.vendorId, descriptor.productId,

@@ -21,7 +21,8 @@ public:
 
     explicit ZuHalHidMessenger(QObject *parent = nullptr);
 
-    // The attached controllers ("KOLM-..." products of 0483:a26a).
+    // The attached controllers: "KOLM-..." products of the stored USB vendor
+    // and product ids ("USB/VID", "USB/PID"; 0483:a26a by default).
     static QList<ZuHalDevice> enumerate();
     // Replaces the desktop back end for every later open (tests use a device
     // in memory); an empty factory restores the desktop back end.

@@ -1,36 +1,52 @@
 #include "qcomport.h"
 
+#include "app_settings.h"
 #include "serial_port_catalog.h"
 
 #include <QSerialPort>
 #include <QSettings>
 
 #include <functional>
-#include <limits>
+#include <initializer_list>
 
 namespace {
 
+// A line setting: its key under the group, and the value in force for what
+// is stored there (an invalid variant: nothing).
 struct LineSetting
 {
     const char *suffix;
-    int fallback;
-    bool (*accepted)(int value);
+    int (*valueOf)(const QVariant &stored);
 };
 
-const LineSetting Baud = {"/Baud", 115200, [](int v) { return v > 0; }};
-const LineSetting Parity = {"/Parity", QSerialPort::NoParity,
-                            [](int v) { return v == 0 || (v >= 2 && v <= 5); }};
-const LineSetting Bits = {"/Bits", QSerialPort::Data8, [](int v) { return v >= 5 && v <= 8; }};
-const LineSetting FlowCtrl = {"/FlowCtrl", QSerialPort::NoFlowControl,
-                              [](int v) { return v >= 0 && v <= 2; }};
-const LineSetting StopBits = {"/StopBits", QSerialPort::OneStop,
-                              [](int v) { return v >= 1 && v <= 3; }};
+// The stored value when it is one of `accepted`, else `fallback`.
+int oneOf(const QVariant &stored, int fallback, std::initializer_list<int> accepted)
+{
+    bool ok = false;
+    // Read wide: a text past the int range would otherwise come back cut.
+    const qlonglong value = stored.toLongLong(&ok);
+    for (const int one : accepted)
+        if (ok && value == one)
+            return one;
+    return fallback;
+}
 
-// Where the values come from: `read` gives the stored value or the default,
-// `repair` is told about a value that was replaced by its default.
+// The speed and the flow control of any group follow the rule of the
+// settings table's serial line, which Preferences shows.
+const LineSetting Baud = {"/Baud", [](const QVariant &v) { return AppSettings::SerialBaud.valueOf(v); }};
+const LineSetting Parity = {"/Parity", [](const QVariant &v) {
+                                return oneOf(v, QSerialPort::NoParity, {0, 2, 3, 4, 5});
+                            }};
+const LineSetting Bits = {"/Bits", [](const QVariant &v) { return oneOf(v, QSerialPort::Data8, {5, 6, 7, 8}); }};
+const LineSetting FlowCtrl = {"/FlowCtrl",
+                              [](const QVariant &v) { return AppSettings::SerialFlowControl.valueOf(v); }};
+const LineSetting StopBits = {"/StopBits", [](const QVariant &v) { return oneOf(v, QSerialPort::OneStop, {1, 2, 3}); }};
+
+// Where the values come from: `read` gives the stored value (invalid when
+// absent), `repair` is told about a value that was replaced by its default.
 struct LineValues
 {
-    std::function<QVariant(const QString &key, int fallback)> read;
+    std::function<QVariant(const QString &key)> read;
     std::function<void(const QString &key, int value)> repair;
     bool parityFirst;
 };
@@ -38,14 +54,12 @@ struct LineValues
 int lineValue(const QString &group, const LineSetting &setting, const LineValues &values)
 {
     const QString key = group + QLatin1String(setting.suffix);
+    const QVariant stored = values.read(key);
+    const int value = setting.valueOf(stored);
     bool ok = false;
-    // Read wide: a text past the int range would otherwise come back cut.
-    const qlonglong value = values.read(key, setting.fallback).toLongLong(&ok);
-    if (ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
-        && setting.accepted(int(value)))
-        return int(value);
-    values.repair(key, setting.fallback);
-    return setting.fallback;
+    if (stored.isValid() && (stored.toLongLong(&ok) != value || !ok))
+        values.repair(key, value);
+    return value;
 }
 
 bool setupComPort(const serial_port_catalog::Port &listed, const QString &group,
@@ -73,7 +87,7 @@ bool setupComPort(const serial_port_catalog::Port &listed, const QString &group,
 void QComPort::defaultComSettings(QSettings &settings, const QString &group)
 {
     for (const LineSetting *setting : {&Baud, &Parity, &Bits, &FlowCtrl, &StopBits})
-        settings.setValue(group + QLatin1String(setting->suffix), setting->fallback);
+        settings.setValue(group + QLatin1String(setting->suffix), setting->valueOf(QVariant()));
 }
 
 bool QComPort::setupComPortFromSettings(const QString &portName, QSettings &settings,
@@ -85,7 +99,7 @@ bool QComPort::setupComPortFromSettings(const QString &portName, QSettings &sett
     if (settings.value(group + QLatin1String(Baud.suffix)).toString().isEmpty())
         defaultComSettings(settings, group);
     LineValues values;
-    values.read = [&](const QString &key, int fallback) { return settings.value(key, fallback); };
+    values.read = [&](const QString &key) { return settings.value(key); };
     values.repair = [&](const QString &key, int value) { settings.setValue(key, value); };
     values.parityFirst = false;
     return setupComPort(listed, group, values, port);
@@ -98,7 +112,7 @@ bool QComPort::setupComPortFromHash(const QString &portName, const QHash<QString
     if (!serial_port_catalog::find(portName, &listed))
         return false;
     LineValues values;
-    values.read = [&](const QString &key, int fallback) { return hash.value(key, fallback); };
+    values.read = [&](const QString &key) { return hash.value(key); };
     values.repair = [](const QString &, int) {};
     values.parityFirst = true;
     return setupComPort(listed, group, values, port);

@@ -1,5 +1,6 @@
 #include "serial_port_catalog.h"
 
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 
 namespace serial_port_catalog {
@@ -10,6 +11,22 @@ Source &customSource()
 {
     static Source source;
     return source;
+}
+
+// An entry as a pattern over a whole name: "*" and "?" are wildcards, any
+// other character stands for itself.
+QRegularExpression entryPattern(const QString &entry)
+{
+    QString pattern;
+    for (const QChar c : entry) {
+        if (c == QLatin1Char('*'))
+            pattern += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
 }
 
 QList<Port> systemPorts()
@@ -49,6 +66,16 @@ bool find(const QString &portName, Port *port)
 void setSource(Source source)
 {
     customSource() = std::move(source);
+}
+
+bool blackListed(const QString &blackList, const QString &portName)
+{
+    for (const QString &entry : blackList.split(QLatin1Char(';'))) {
+        const QString name = entry.trimmed();
+        if (!name.isEmpty() && entryPattern(name).match(portName).hasMatch())
+            return true;
+    }
+    return false;
 }
 
 } // namespace serial_port_catalog

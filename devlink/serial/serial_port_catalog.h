@@ -30,4 +30,10 @@ bool find(const QString &portName, Port *port);
 // Replaces the listing; an empty source restores Qt's.
 void setSource(Source source);
 
+// Whether a blacklist names the port: its entries are separated by
+// semicolons, blanks around them do not count, and an entry names the ports
+// whose whole names it matches, "*" standing for any run of characters and
+// "?" for any one character.
+bool blackListed(const QString &blackList, const QString &portName);
+
 } // namespace serial_port_catalog

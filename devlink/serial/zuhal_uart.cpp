@@ -1,5 +1,6 @@
 #include "zuhal_uart.h"
 
+#include "app_settings.h"
 #include "qcomport.h"
 #include "slip.h"
 #include "usb_enumerator.h"
@@ -56,9 +57,10 @@ bool ZuHalUartMessenger::qualifies(const serial_port_catalog::Port &port)
 QList<ZuHalDevice> ZuHalUartMessenger::enumerate()
 {
     const QHash<QString, UsbEnumerator::UsbDevice> usbDevices = UsbEnumerator::instance().enumerate();
+    const QString blackList = AppSettings::SerialBlackList.value(QSettings());
     QList<ZuHalDevice> devices;
     for (const serial_port_catalog::Port &port : serial_port_catalog::availablePorts()) {
-        if (!qualifies(port))
+        if (!qualifies(port) || serial_port_catalog::blackListed(blackList, port.portName))
             continue;
         ZuHalDevice device;
         device.address = port.portName;

@@ -24,7 +24,8 @@ public:
     explicit ZuHalUartMessenger(QObject *parent = nullptr);
 
     // The serial ports that may be the maker's devices, labelled with the
-    // strings of the USB device behind them.
+    // strings of the USB device behind them; the ports the stored blacklist
+    // ("Serial/BlackList") names are left out.
     static QList<ZuHalDevice> enumerate();
     // Whether a listed port may be one of the maker's devices: no or the
     // maker's manufacturer text, no or the controller's product id.

@@ -43,17 +43,40 @@ QByteArray fieldBytes(const QString &text, bool hex)
     return hex ? QByteArray::fromHex(text.toLatin1()) : text.toLatin1();
 }
 
-// The first character of a text-mode field that Latin-1 has no code for
-// (it would go out as "?"); empty when there is none or the field is hex.
-QString unencodable(const QString &text, bool hex)
+// The code point of the first character of a text-mode field that Latin-1
+// has no code for (it would go out as "?"); 0 when there is none or the
+// field is hex.
+uint unencodable(const QString &text, bool hex)
 {
     if (hex)
-        return QString();
+        return 0;
     for (const uint code : text.toUcs4()) {
         if (code > 0xFF)
-            return QString::fromUcs4(&code, 1);
+            return code;
     }
-    return QString();
+    return 0;
+}
+
+// A character as a message names it: itself when it shows, its code point
+// (U+2028) when it shows as nothing or as a blank, or joins the character
+// before it.
+QString characterName(uint code)
+{
+    switch (QChar::category(code)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+        return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+    default:
+        return QString::fromUcs4(&code, 1);
+    }
 }
 
 // Bytes to field text: two lower-case hex digits a byte, or Latin-1 up to
@@ -137,9 +160,8 @@ void ZuROVUrazev::on_msgHalHexRadio_toggled(bool on)
 
 bool ZuROVUrazev::consoleBytes(const QLineEdit *field, bool hex, QByteArray *bytes)
 {
-    const QString character = unencodable(field->text(), hex);
-    if (!character.isEmpty()) {
-        logError(tr("Cannot send message - the character \"%1\" has no Latin-1 code").arg(character));
+    if (const uint code = unencodable(field->text(), hex)) {
+        logError(tr("Cannot send message - the character \"%1\" has no Latin-1 code").arg(characterName(code)));
         return false;
     }
     *bytes = fieldBytes(field->text(), hex);

@@ -13,7 +13,11 @@ QString IntSetting::name() const
 
 int IntSetting::value(const QSettings &settings) const
 {
-    const QVariant stored = settings.value(name());
+    return valueOf(settings.value(name()));
+}
+
+int IntSetting::valueOf(const QVariant &stored) const
+{
     if (!stored.isValid())
         return defaultValue();
     // Read wide, so a number past int's range is out of range rather than
@@ -65,6 +69,19 @@ bool RunTimeBoolSetting::value(const QSettings &settings, bool otherwise) const
     return storedBool(settings, key, otherwise);
 }
 
+QString TextSetting::name() const
+{
+    return QString::fromLatin1(key);
+}
+
+QString TextSetting::value(const QSettings &settings) const
+{
+    const QVariant stored = settings.value(name());
+    if (stored.type() == QVariant::StringList)
+        return stored.toStringList().join(QLatin1String(", "));
+    return stored.toString();
+}
+
 namespace AppSettings {
 
 const IntSetting Poll{"Poll", 100, 5000, [] { return 500; }};
@@ -75,6 +92,11 @@ const IntSetting MeshPort{"RemoteUDP/MeshPort", 0, 65535, [] { return 54242; }};
 const IntSetting EditorFontSize{"Editor/FontSize", 5, 1000, [] { return QGuiApplication::font().pointSize(); }};
 const IntSetting EditorTabWidth{"Editor/TabWidth", 0, 99, [] { return 4; }};
 const IntSetting EditorTheme{"Editor/Theme", 0, 2, [] { return 0; }};
+const IntSetting UsbVendorId{"USB/VID", 0, 0xFFFF, [] { return 0x0483; }};
+const IntSetting UsbProductId{"USB/PID", 0, 0xFFFF, [] { return 0xA26A; }};
+const IntSetting SerialBaud{"Serial/Baud", 1, std::numeric_limits<int>::max(), [] { return 115200; }};
+const IntSetting SerialFlowControl{"Serial/FlowCtrl", 0, 2, [] { return 0; }};
+const TextSetting SerialBlackList{"Serial/BlackList"};
 
 const BoolSetting RunToMain{"DbgToMain", true};
 const BoolSetting EmulatorEnabled{"RemoteTCP/EMUEnabled", true};

@@ -1,8 +1,8 @@
 #ifndef KOLM_APP_SETTINGS_H
 #define KOLM_APP_SETTINGS_H
 
-// The application's numeric and on/off settings, each known in this one
-// place: its key, its default and the range that the preferences dialog
+// The application's numeric, on/off and text settings, each known in this
+// one place: its key, its default and the range that the preferences dialog
 // offers. A settings file comes from outside (another version, a crash, a
 // hand edit), so every reader takes a value through value(): one that is
 // absent, not a whole number or out of range gives the default, and the
@@ -10,6 +10,7 @@
 
 class QSettings;
 class QString;
+class QVariant;
 
 struct IntSetting {
     // What a value outside the range becomes.
@@ -26,6 +27,10 @@ struct IntSetting {
 
     QString name() const;
     int value(const QSettings &settings) const;
+    // The value in force for what a store holds under a key of this kind (an
+    // invalid variant: nothing), for readers of the same setting under
+    // another group.
+    int valueOf(const QVariant &stored) const;
 };
 
 // A setting shown as a check box. "true" or "false" (any case), 1 or 0;
@@ -47,6 +52,15 @@ struct RunTimeBoolSetting {
     bool value(const QSettings &settings, bool otherwise) const;
 };
 
+// A setting held as text, empty when absent. A settings file reads a line
+// with commas back as a list; its items joined by ", " are that text.
+struct TextSetting {
+    const char *key;
+
+    QString name() const;
+    QString value(const QSettings &settings) const;
+};
+
 namespace AppSettings {
 
 // The device poll interval in milliseconds.
@@ -65,6 +79,16 @@ extern const IntSetting EditorTabWidth;
 // The editor's colour scheme: 0 follows the application theme, 1 is the
 // light and 2 the dark scheme.
 extern const IntSetting EditorTheme;
+// The USB vendor and product ids of the HID devices the device link lists.
+extern const IntSetting UsbVendorId;
+extern const IntSetting UsbProductId;
+// The serial line's speed in bit/s and its flow control (Qt SerialPort's
+// FlowControl: none, hardware, software).
+extern const IntSetting SerialBaud;
+extern const IntSetting SerialFlowControl;
+// The serial ports the device link leaves alone: names separated by
+// semicolons, "*" and "?" standing for any run of characters and any one.
+extern const TextSetting SerialBlackList;
 
 // Debugging starts and restarts run to main.
 extern const BoolSetting RunToMain;

@@ -19,6 +19,9 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_dir.path() + QStringLiteral("/system"));
     }
 
+    // False when no temporary folder could be made.
+    bool isValid() const { return m_dir.isValid(); }
+
     void set(const QString &key, const QVariant &value) { QSettings().setValue(key, value); }
 
 private:

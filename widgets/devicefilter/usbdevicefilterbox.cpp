@@ -1,5 +1,6 @@
 #include "usbdevicefilterbox.h"
 
+#include "app_settings.h"
 #include "ui_usbdevicefilterbox.h"
 
 #include <QSettings>
@@ -7,10 +8,19 @@
 
 namespace {
 
-const char baudKey[] = "Serial/Baud";
-const char flowKey[] = "Serial/FlowCtrl";
-const char blackListKey[] = "Serial/BlackList";
-const unsigned speeds[] = {9600, 19200, 38400, 57600, 115200, 230400, 460800};
+const int speeds[] = {9600, 19200, 38400, 57600, 115200, 230400, 460800};
+
+// Shows a speed in the list; one the list lacks joins it in order, so the
+// speed in force is shown and stored again unchanged.
+void showSpeed(QComboBox *combo, int speed)
+{
+    int at = 0;
+    while (at < combo->count() && combo->itemData(at).toInt() < speed)
+        ++at;
+    if (at == combo->count() || combo->itemData(at).toInt() != speed)
+        combo->insertItem(at, QString::number(speed), speed);
+    combo->setCurrentIndex(at);
+}
 
 // A spin box sizes itself for the texts of its minimum and maximum, "0x0"
 // and "0xffff"; "f" is among the narrowest hexadecimal digits, so a value
@@ -37,10 +47,12 @@ USBDeviceFilterBox::USBDeviceFilterBox(QWidget *parent)
 {
     ui->setupUi(this);
     setTitle(tr("Device Filter"));
+    ui->vidSpin->setRange(AppSettings::UsbVendorId.minimum, AppSettings::UsbVendorId.maximum);
+    ui->pidSpin->setRange(AppSettings::UsbProductId.minimum, AppSettings::UsbProductId.maximum);
     fitFourHexDigits(ui->vidSpin);
     fitFourHexDigits(ui->pidSpin);
-    for (unsigned speed : speeds)
-        ui->uartSpeedCombo->addItem(QString::number(speed), int(speed));
+    for (int speed : speeds)
+        ui->uartSpeedCombo->addItem(QString::number(speed), speed);
 }
 
 USBDeviceFilterBox::~USBDeviceFilterBox()
@@ -70,17 +82,19 @@ QString USBDeviceFilterBox::product_entry(const QString &group)
 
 void USBDeviceFilterBox::readSettings(QSettings &settings, const QString &defaultProduct, const QString &group)
 {
-    ui->vidSpin->setValue(int(settings.value(vid_entry(group), DefaultVendorId).toUInt()));
-    ui->pidSpin->setValue(int(settings.value(pid_entry(group), DefaultProductId).toUInt()));
+    // The ids under any group follow the rule of the "USB" group's, which
+    // the device link reads.
+    ui->vidSpin->setValue(AppSettings::UsbVendorId.valueOf(settings.value(vid_entry(group))));
+    ui->pidSpin->setValue(AppSettings::UsbProductId.valueOf(settings.value(pid_entry(group))));
     const QString vendor = settings.value(vendor_entry(group), QStringLiteral("Halvane Devices")).toString();
     ui->vendorEdit->setText(vendor);
     ui->vendorCheck->setChecked(!vendor.isEmpty());
     const QString product = settings.value(product_entry(group), defaultProduct).toString();
     ui->productEdit->setText(product);
     ui->productCheck->setChecked(!product.isEmpty());
-    ui->uartSpeedCombo->setCurrentText(QString::number(settings.value(QLatin1String(baudKey), DefaultBaud).toUInt()));
-    ui->uartFlowCombo->setCurrentIndex(settings.value(QLatin1String(flowKey), 0).toInt());
-    ui->uartBlackList->setText(settings.value(QLatin1String(blackListKey)).toString());
+    showSpeed(ui->uartSpeedCombo, AppSettings::SerialBaud.value(settings));
+    ui->uartFlowCombo->setCurrentIndex(AppSettings::SerialFlowControl.value(settings));
+    ui->uartBlackList->setText(AppSettings::SerialBlackList.value(settings));
 }
 
 void USBDeviceFilterBox::writeSettings(QSettings &settings, const QString &group)
@@ -89,7 +103,7 @@ void USBDeviceFilterBox::writeSettings(QSettings &settings, const QString &group
     settings.setValue(pid_entry(group), ui->pidSpin->value());
     settings.setValue(vendor_entry(group), ui->vendorCheck->isChecked() ? ui->vendorEdit->text() : QString());
     settings.setValue(product_entry(group), ui->productCheck->isChecked() ? ui->productEdit->text() : QString());
-    settings.setValue(QLatin1String(baudKey), ui->uartSpeedCombo->currentData().toUInt());
-    settings.setValue(QLatin1String(blackListKey), ui->uartBlackList->text());
-    settings.setValue(QLatin1String(flowKey), ui->uartFlowCombo->currentIndex());
+    settings.setValue(AppSettings::SerialBaud.name(), ui->uartSpeedCombo->currentData().toInt());
+    settings.setValue(AppSettings::SerialBlackList.name(), ui->uartBlackList->text());
+    settings.setValue(AppSettings::SerialFlowControl.name(), ui->uartFlowCombo->currentIndex());
 }

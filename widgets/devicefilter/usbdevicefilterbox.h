@@ -4,8 +4,9 @@
 // The settings that decide which devices the program looks for: USB vendor
 // and product ids, optional USB vendor and product strings, and for serial
 // ports the line speed, flow control and a list of ports to leave alone.
-// The box only shows and stores them. The USB keys stand under the group
-// the caller names, the serial keys always under "Serial".
+// The box only shows and stores them, each as the device link reads it (a
+// value not a number or out of range as its default). The USB keys stand
+// under the group the caller names, the serial keys always under "Serial".
 
 #include <QGroupBox>
 
@@ -18,10 +19,6 @@ class USBDeviceFilterBox : public QGroupBox {
     Q_OBJECT
 
 public:
-    static constexpr int DefaultVendorId = 0x0483;
-    static constexpr int DefaultProductId = 0xA26A;
-    static constexpr unsigned DefaultBaud = 115200;
-
     explicit USBDeviceFilterBox(QWidget *parent = nullptr);
     ~USBDeviceFilterBox() override;
 

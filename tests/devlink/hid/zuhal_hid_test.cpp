@@ -1,4 +1,6 @@
+#include "hidproxy_desktop.h"
 #include "memory_hid_proxy.h"
+#include "temp_settings.h"
 #include "zuhal_hid.h"
 
 #include <QDir>
@@ -48,18 +50,23 @@ private slots:
     void pollDataWaitsForReportWithoutDataReady();
     void pollDataTimesOut();
     void enumerateWithoutDevices();
+    void enumerateListsTheStoredIds_data();
+    void enumerateListsTheStoredIds();
     void desktopOpenFailsWithoutDevice();
 
 private:
     // Opens a transport on an in-memory device that polls every 5 ms.
     void openTransport();
 
+    // Every row lists with the settings it stores and no others.
+    std::unique_ptr<TempSettings> m_settings;
     ZuHalHidMessenger *m_transport = nullptr;
     QPointer<MemoryHidProxy> m_device;
 };
 
 void ZuHalHidTest::init()
 {
+    m_settings = std::make_unique<TempSettings>();
     ZuHalHidMessenger::setProxyFactory([this](QObject *parent) {
         m_device = new MemoryHidProxy(parent);
         return m_device.data();
@@ -72,6 +79,8 @@ void ZuHalHidTest::cleanup()
     delete m_transport;
     m_transport = nullptr;
     ZuHalHidMessenger::setProxyFactory({});
+    HIDProxyDesktop::setListingSource({});
+    m_settings.reset();
 }
 
 void ZuHalHidTest::openTransport()
@@ -264,6 +273,49 @@ void ZuHalHidTest::enumerateWithoutDevices()
     if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("hidraw*")}, QDir::System).isEmpty())
         QSKIP("HID devices are attached to this machine");
     QVERIFY(ZuHalHidMessenger::enumerate().isEmpty());
+}
+
+// The controllers are looked for under the USB ids the settings hold; a
+// stored id that is not one (not a number, past 16 bits) is the default's.
+void ZuHalHidTest::enumerateListsTheStoredIds_data()
+{
+    QTest::addColumn<QVariant>("vendorId");
+    QTest::addColumn<QVariant>("productId");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << QStringList{"0483:a26a:1"};
+    QTest::newRow("junk") << QVariant("zz") << QVariant(99999) << QStringList{"0483:a26a:1"};
+    QTest::newRow("other ids") << QVariant(0x1234) << QVariant("22136") << QStringList{"1234:5678:2"};
+    QTest::newRow("other vendor only") << QVariant(0x1234) << QVariant() << QStringList();
+}
+
+void ZuHalHidTest::enumerateListsTheStoredIds()
+{
+    QFETCH(QVariant, vendorId);
+    QFETCH(QVariant, productId);
+    QFETCH(QStringList, listed);
+    HIDProxyDesktop::setListingSource([] {
+        const auto device = [](int vendorId, int productId, const char *product, const char *serial) {
+            HIDProxy::Descriptor descriptor;
+            descriptor.vendorId = vendorId;
+            descriptor.productId = productId;
+            descriptor.manufacturer = QStringLiteral("Halvane Devices");
+            descriptor.product = QLatin1String(product);
+            descriptor.serialNumber = QLatin1String(serial);
+            return descriptor;
+        };
+        return QList<HIDProxy::Descriptor>{device(0x0483, 0xA26A, "KOLM-One", "1"),
+                                           device(0x1234, 0x5678, "KOLM-Two", "2"),
+                                           device(0x0483, 0xA26A, "Pellam DFU", "3")};
+    });
+    if (vendorId.isValid())
+        m_settings->set(QStringLiteral("USB/VID"), vendorId);
+    if (productId.isValid())
+        m_settings->set(QStringLiteral("USB/PID"), productId);
+    QStringList addresses;
+    for (const ZuHalDevice &device : ZuHalHidMessenger::enumerate())
+        addresses.append(device.address);
+    QCOMPARE(addresses, listed);
 }
 
 void ZuHalHidTest::desktopOpenFailsWithoutDevice()

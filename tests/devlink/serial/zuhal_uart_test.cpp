@@ -1,5 +1,6 @@
 #include "pty_pair.h"
 #include "slip.h"
+#include "temp_settings.h"
 #include "test_packets.h"
 #include "usb_enumerator.h"
 #include "zuhal_uart.h"
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -84,23 +84,21 @@ private slots:
     void portErrors();
     void slowReaderKeepsLink();
     void emptySerialNeverMatches();
+    void blackListedPortsAreLeftOut();
     void reopenSignalOrder_data();
     void reopenSignalOrder();
 
 private:
     void openTransport();
 
-    QTemporaryDir m_settingsDir;
+    TempSettings m_settings;
     std::unique_ptr<ListedPty> m_pty;
     ZuHalUartMessenger *m_transport = nullptr;
 };
 
 void ZuHalUartTest::initTestCase()
 {
-    QVERIFY(m_settingsDir.isValid());
-    QCoreApplication::setOrganizationName(QStringLiteral("kolm-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("KolmIDE"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    QVERIFY(m_settings.isValid());
 }
 
 void ZuHalUartTest::init()
@@ -113,6 +111,7 @@ void ZuHalUartTest::init()
 void ZuHalUartTest::cleanup()
 {
     UsbEnumerator::setSource({});
+    QSettings().remove(QStringLiteral("Serial/BlackList"));
     delete m_transport;
     m_transport = nullptr;
     m_pty.reset();
@@ -350,6 +349,20 @@ void ZuHalUartTest::emptySerialNeverMatches()
     QCOMPARE(devices[0].serial, QString());
     QCOMPARE(devices[1].manufacturer, QStringLiteral("Halvane Devices"));
     QCOMPARE(devices[1].product, QStringLiteral("KOLM-One"));
+}
+
+// The ports the stored blacklist names are not offered (the names it
+// matches: serial_port_catalog_test).
+void ZuHalUartTest::blackListedPortsAreLeftOut()
+{
+    serial_port_catalog::Port builtIn;
+    builtIn.portName = QStringLiteral("ttyS0");
+    builtIn.systemLocation = QStringLiteral("/dev/ttyS0");
+    ScopedPortListing ports({builtIn, adapter("Halvane Devices", true, 0xA26A)});
+    m_settings.set(QStringLiteral("Serial/BlackList"), QStringLiteral("ttyS*"));
+    const QList<ZuHalDevice> devices = ZuHalUartMessenger::enumerate();
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices[0].address, QStringLiteral("ttyACM0"));
 }
 
 void ZuHalUartTest::reopenSignalOrder_data()

@@ -77,6 +77,8 @@ private slots:
     void halWithoutBoardPackage();
     void refusedSends_data();
     void refusedSends();
+    void refusedCharacterIsNamed_data();
+    void refusedCharacterIsNamed();
     void getEmptiesTheValueField();
 
     void halReply_data();
@@ -394,6 +396,43 @@ void ZuROVUrazevMsgTest::refusedSends()
     QCOMPARE(lastLogLine(), error);
     QVERIFY(!logText().contains(QStringLiteral("Packet sent")));
     QVERIFY(!m_window->msgTimer.isActive());
+}
+
+// Each row: a text-mode field's text and how the refusal names the first
+// character without a Latin-1 code in it: a visible one as itself, one that
+// shows as nothing or as a blank by its code point.
+void ZuROVUrazevMsgTest::refusedCharacterIsNamed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    const auto ucs4 = [](uint code) { return QString::fromUcs4(&code, 1); };
+    QTest::newRow("line separator after a no-break space")
+        << QStringLiteral("a\u00a0b\u2028c") << "U+2028";
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029") << "U+2029";
+    QTest::newRow("em space") << QStringLiteral("a\u2003b") << "U+2003";
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000") << "U+3000";
+    QTest::newRow("zero-width space") << QStringLiteral("a\u200bb") << "U+200B";
+    QTest::newRow("zero-width no-break space") << QStringLiteral("a\ufeffb") << "U+FEFF";
+    QTest::newRow("private use") << QStringLiteral("\ue000") << "U+E000";
+    QTest::newRow("unassigned") << QStringLiteral("a\u0378") << "U+0378";
+    QTest::newRow("combining accent") << QStringLiteral("e\u0301") << "U+0301";
+    QTest::newRow("tag beyond the first plane") << QString(QLatin1Char('a') + ucs4(0xE0001)) << "U+E0001";
+    QTest::newRow("cyrillic letter") << QStringLiteral("a\u0416b") << QStringLiteral("\u0416");
+    QTest::newRow("euro sign") << QStringLiteral("5\u20ac") << QStringLiteral("\u20ac");
+    QTest::newRow("emoji beyond the first plane") << ucs4(0x1F600) << ucs4(0x1F600);
+}
+
+void ZuROVUrazevMsgTest::refusedCharacterIsNamed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    attach();
+    ui->msgMcAsciiRadio->setChecked(true);
+    ui->msgMcDataInput->setText(text);
+    ui->msgMcSendButton->click();
+    QVERIFY(m_fake->sent().isEmpty());
+    QCOMPARE(lastLogLine(),
+             QStringLiteral("Cannot send message - the character \"%1\" has no Latin-1 code").arg(named));
 }
 
 void ZuROVUrazevMsgTest::getEmptiesTheValueField()

@@ -321,6 +321,8 @@ private slots:
         QTest::newRow("mesh port") << "udpMeshPortSpin" << 0 << 65535;
         QTest::newRow("font size") << "editorFontSizeSpin" << 5 << 1000;
         QTest::newRow("tab width") << "editorTabWidth" << 0 << 99;
+        QTest::newRow("USB vendor id") << "vidSpin" << 0 << 0xFFFF;
+        QTest::newRow("USB product id") << "pidSpin" << 0 << 0xFFFF;
     }
 
     void spinBoxRanges()
@@ -375,6 +377,13 @@ private slots:
                                         << "false";
         QTest::newRow("editor theme 7") << "Editor/Theme" << QVariant(7) << "editorThemeCombo" << QVariant(0) << "0";
         QTest::newRow("editor theme -1") << "Editor/Theme" << QVariant(-1) << "editorThemeCombo" << QVariant(0) << "0";
+        // The device filter's connection keys, as the device link reads them.
+        QTest::newRow("USB VID zz") << "USB/VID" << QVariant("zz") << "vidSpin" << QVariant(0x0483) << "1155";
+        QTest::newRow("USB PID 99999") << "USB/PID" << QVariant(99999) << "pidSpin" << QVariant(0xA26A) << "41578";
+        QTest::newRow("serial speed abc")
+            << "Serial/Baud" << QVariant("abc") << "uartSpeedCombo" << QVariant(4) << "115200";
+        QTest::newRow("serial flow control 7")
+            << "Serial/FlowCtrl" << QVariant(7) << "uartFlowCombo" << QVariant(0) << "0";
         // The colour theme: preferences_theme_test.
     }
 
@@ -400,6 +409,25 @@ private slots:
         formChild<QSpinBox>(dialog, "vidSpin")->setValue(0x1234);
         dialog.accept();
         QCOMPARE(QSettings().value("USB/VID").toInt(), 0x1234);
+    }
+
+    // OK with nothing changed stores the connection keys as they were: a
+    // valid speed that is not among the list's entries included.
+    void okKeepsTheConnectionKeys()
+    {
+        TempSettings temp;
+        const QList<QPair<QString, QString>> keys{
+            {"USB/VID", "4660"},           {"USB/PID", "22136"},        {"USB/Vendor", "Acme"},
+            {"USB/Product", "KOLM-One"},   {"Serial/Baud", "250000"},   {"Serial/FlowCtrl", "2"},
+            {"Serial/BlackList", "ttyS*;ttyUSB?"}};
+        for (const auto &key : keys)
+            temp.set(key.first, key.second);
+        {
+            ZuASMPreferences dialog;
+            dialog.accept();
+        }
+        for (const auto &key : keys)
+            QVERIFY2(stored(key.first) == key.second, qPrintable(key.first + " " + stored(key.first)));
     }
 
     void editorThemeChangeEmptiesPixmapCache_data()

@@ -1,7 +1,8 @@
 // The numeric settings read from a settings file as another version, a
 // crash or a hand edit may leave it: a value that is absent, not a number
 // or out of range gives the default, and the ping's shorter values its
-// least; an on/off value other than true, false, 1 or 0 gives the default.
+// least; an on/off value other than true, false, 1 or 0 gives the default;
+// a text value is read as the text the file holds.
 
 #include "app_settings.h"
 #include "temp_settings.h"
@@ -49,6 +50,19 @@ private slots:
         QTest::newRow("ping 1500") << "ping" << QVariant(1500) << 1500;
         QTest::newRow("ping not a number") << "ping" << QVariant("soon") << 1000;
         QTest::newRow("ping past int") << "ping" << QVariant("99999999999") << 2147483647;
+        QTest::newRow("USB VID absent") << "vid" << QVariant() << 0x0483;
+        QTest::newRow("USB VID zz") << "vid" << QVariant("zz") << 0x0483;
+        QTest::newRow("USB VID 0") << "vid" << QVariant(0) << 0;
+        QTest::newRow("USB PID 65535") << "pid" << QVariant(65535) << 65535;
+        QTest::newRow("USB PID 99999") << "pid" << QVariant(99999) << 0xA26A;
+        QTest::newRow("serial speed absent") << "baud" << QVariant() << 115200;
+        QTest::newRow("serial speed abc") << "baud" << QVariant("abc") << 115200;
+        QTest::newRow("serial speed 0") << "baud" << QVariant(0) << 115200;
+        QTest::newRow("serial speed 250000") << "baud" << QVariant(250000) << 250000;
+        QTest::newRow("serial speed past int") << "baud" << QVariant("4294967296") << 115200;
+        QTest::newRow("flow control 2") << "flow" << QVariant(2) << 2;
+        QTest::newRow("flow control 7") << "flow" << QVariant(7) << 0;
+        QTest::newRow("flow control -1") << "flow" << QVariant(-1) << 0;
     }
 
     void value()
@@ -60,7 +74,9 @@ private slots:
             {"tab", &AppSettings::EditorTabWidth}, {"font", &AppSettings::EditorFontSize},
             {"port", &AppSettings::EmulatorPort},  {"mesh", &AppSettings::MeshPort},
             {"poll", &AppSettings::Poll},          {"theme", &AppSettings::EditorTheme},
-            {"ping", &AppSettings::Ping}};
+            {"ping", &AppSettings::Ping},          {"vid", &AppSettings::UsbVendorId},
+            {"pid", &AppSettings::UsbProductId},   {"baud", &AppSettings::SerialBaud},
+            {"flow", &AppSettings::SerialFlowControl}};
         const IntSetting &read = *settings.value(setting);
         TempSettings temp;
         if (stored.isValid())
@@ -108,6 +124,28 @@ private slots:
             temp.set(key, stored);
         const QSettings settings;
         QCOMPARE(runTime ? AppSettings::DarkMode.value(settings, defaultOn) : read.value(settings), expected);
+    }
+
+    // Text settings: what is stored, a list as its items joined by ", ",
+    // nothing as empty.
+    void textValue_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << QVariant() << "";
+        QTest::newRow("text") << QVariant("ttyS*;ttyUSB?") << "ttyS*;ttyUSB?";
+        QTest::newRow("line with commas") << QVariant(QStringList{"ttyS*", "ttyACM0"}) << "ttyS*, ttyACM0";
+        QTest::newRow("number") << QVariant(5) << "5";
+    }
+
+    void textValue()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        TempSettings temp;
+        if (stored.isValid())
+            temp.set(AppSettings::SerialBlackList.name(), stored);
+        QCOMPARE(AppSettings::SerialBlackList.value(QSettings()), expected);
     }
 };
 

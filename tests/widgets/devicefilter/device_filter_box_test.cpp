@@ -111,13 +111,77 @@ private slots:
         QCOMPARE(part<QComboBox>(again, "uartSpeedCombo")->currentText(), QStringLiteral("9600"));
     }
 
-    void unknownSpeedKeepsTheSelection()
+    // A stored value that is not a number or out of range shows the
+    // setting's default, the value the device link reads in its place, and
+    // is written as that; a valid one shows as it is and is written back
+    // unchanged, a speed that is not among the list's entries included.
+    void storedValueShownAsReadAndKept_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<QString>("stores");
+        QTest::newRow("VID not a number") << "USB/VID" << QVariant("zz") << "vidSpin" << "0x483" << "1155";
+        QTest::newRow("VID negative") << "USB/VID" << QVariant(-1) << "vidSpin" << "0x483" << "1155";
+        QTest::newRow("VID past 16 bits") << "USB/VID" << QVariant(65536) << "vidSpin" << "0x483" << "1155";
+        QTest::newRow("VID 0x1234") << "USB/VID" << QVariant("4660") << "vidSpin" << "0x1234" << "4660";
+        QTest::newRow("PID past 16 bits") << "USB/PID" << QVariant(99999) << "pidSpin" << "0xa26a" << "41578";
+        QTest::newRow("PID 0xffff") << "USB/PID" << QVariant(65535) << "pidSpin" << "0xffff" << "65535";
+        QTest::newRow("speed not a number")
+            << "Serial/Baud" << QVariant("abc") << "uartSpeedCombo" << "115200" << "115200";
+        QTest::newRow("speed 0") << "Serial/Baud" << QVariant(0) << "uartSpeedCombo" << "115200" << "115200";
+        QTest::newRow("speed negative")
+            << "Serial/Baud" << QVariant(-9600) << "uartSpeedCombo" << "115200" << "115200";
+        QTest::newRow("speed 9600") << "Serial/Baud" << QVariant(9600) << "uartSpeedCombo" << "9600" << "9600";
+        QTest::newRow("speed off the list")
+            << "Serial/Baud" << QVariant(250000) << "uartSpeedCombo" << "250000" << "250000";
+        QTest::newRow("flow control 7") << "Serial/FlowCtrl" << QVariant(7) << "uartFlowCombo" << "None" << "0";
+        QTest::newRow("flow control -1") << "Serial/FlowCtrl" << QVariant(-1) << "uartFlowCombo" << "None" << "0";
+        QTest::newRow("flow control text")
+            << "Serial/FlowCtrl" << QVariant("hw") << "uartFlowCombo" << "None" << "0";
+        QTest::newRow("flow control 1") << "Serial/FlowCtrl" << QVariant(1) << "uartFlowCombo" << "Hardware" << "1";
+        // A settings file reads a line with commas back as a list.
+        QTest::newRow("blacklist with commas")
+            << "Serial/BlackList" << QVariant(QStringList{"ttyS*", "ttyACM0"}) << "uartBlackList"
+            << "ttyS*, ttyACM0" << "ttyS*, ttyACM0";
+        QTest::newRow("blacklist") << "Serial/BlackList" << QVariant("ttyS*;ttyUSB?") << "uartBlackList"
+                                   << "ttyS*;ttyUSB?" << "ttyS*;ttyUSB?";
+    }
+
+    void storedValueShownAsReadAndKept()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, widget);
+        QFETCH(QString, shows);
+        QFETCH(QString, stores);
+        settings->setValue(key, value);
         USBDeviceFilterBox box;
-        part<QComboBox>(box, "uartSpeedCombo")->setCurrentText(QStringLiteral("57600"));
-        settings->setValue(QStringLiteral("Serial/Baud"), 250000);
         box.readSettings(*settings, QString(), QStringLiteral("USB"));
-        QCOMPARE(part<QComboBox>(box, "uartSpeedCombo")->currentText(), QStringLiteral("57600"));
+        QWidget *shown = part<QWidget>(box, qPrintable(widget));
+        if (auto *spin = qobject_cast<QSpinBox *>(shown))
+            QCOMPARE(spin->text(), shows);
+        else if (auto *combo = qobject_cast<QComboBox *>(shown))
+            QCOMPARE(combo->currentText(), shows);
+        else
+            QCOMPARE(qobject_cast<QLineEdit *>(shown)->text(), shows);
+        box.writeSettings(*settings, QStringLiteral("USB"));
+        QCOMPARE(settings->value(key).toString(), stores);
+    }
+
+    // A speed off the list takes its place among the entries, in order.
+    void speedOffTheListJoinsTheList()
+    {
+        settings->setValue(QStringLiteral("Serial/Baud"), 250000);
+        USBDeviceFilterBox box;
+        box.readSettings(*settings, QString(), QStringLiteral("USB"));
+        const auto *combo = part<QComboBox>(box, "uartSpeedCombo");
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i)
+            entries.append(combo->itemText(i));
+        QCOMPARE(entries, QString("9600 19200 38400 57600 115200 230400 250000 460800").split(' '));
+        QCOMPARE(combo->currentData().toInt(), 250000);
     }
 
     void keyMakers()

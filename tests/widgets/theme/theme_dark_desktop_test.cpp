@@ -2,7 +2,7 @@
 // otherwise.
 
 #include "app_settings.h"
-#include "theme_settings.h"
+#include "temp_settings.h"
 #include "themedetector.h"
 
 #include <QApplication>
@@ -15,8 +15,7 @@ class ThemeDarkDesktopTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_settingsDir.isValid());
-        useOwnSettings(m_settingsDir);
+        QVERIFY(m_settings.isValid());
         QApplication::setPalette(QPalette(QColor(30, 30, 30)));
     }
 
@@ -44,7 +43,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_settingsDir;
+    TempSettings m_settings;
 };
 
 QTEST_MAIN(ThemeDarkDesktopTest)

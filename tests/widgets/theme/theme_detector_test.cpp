@@ -3,7 +3,7 @@
 
 #include "app_settings.h"
 #include "darkpalette.h"
-#include "theme_settings.h"
+#include "temp_settings.h"
 #include "themedetector.h"
 
 #include <QApplication>
@@ -17,8 +17,7 @@ class ThemeDetectorTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_settingsDir.isValid());
-        useOwnSettings(m_settingsDir);
+        QVERIFY(m_settings.isValid());
         QVERIFY(!ThemeDetector::isDarkThemeEnabled());
     }
 
@@ -177,7 +176,7 @@ private:
         QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
     }
 
-    QTemporaryDir m_settingsDir;
+    TempSettings m_settings;
 };
 
 QTEST_MAIN(ThemeDetectorTest)
