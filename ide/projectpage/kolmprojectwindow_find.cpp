@@ -1,6 +1,7 @@
 // The find/replace bar below the editor: searching the file in the editor
 // forward and backward with one wrap-around, the search growing as the user
-// types, and replacing the selected match or every exact match.
+// types, and replacing the selected match or every exact match where the
+// text may be edited.
 
 #include "kolmprojectwindow.h"
 #include "ui_kolmprojectwindow.h"
@@ -175,7 +176,7 @@ bool KolmProjectWindow::codeSearchPrev(const QString& text, bool wrap)
 void KolmProjectWindow::on_codeReplaceButton_clicked()
 {
     const QString text = ui->codeFindEdit->text();
-    if (text.isEmpty())
+    if (text.isEmpty() || !editable())
         return;
     QTextCursor cursor = ui->codeEditor->textCursor();
     if (cursor.selectedText() != text)
@@ -191,7 +192,7 @@ void KolmProjectWindow::on_codeReplaceButton_clicked()
 void KolmProjectWindow::on_codeReplaceAllButton_clicked()
 {
     const QString text = ui->codeFindEdit->text();
-    if (text.isEmpty())
+    if (text.isEmpty() || !editable())
         return;
     const QString replacement = ui->codeReplaceEdit->text();
     QTextDocument* document = ui->codeEditor->document();

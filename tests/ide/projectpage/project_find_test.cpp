@@ -1,7 +1,8 @@
 // The project page's find/replace bar: searching forward and backward with
 // one wrap-around, the match growing while the user types, no-break spaces
-// and line separators in the find text, Replace and Replace All, and
-// opening and closing the bar with Ctrl+F and Escape.
+// and line separators in the find text, Replace and Replace All (off while
+// the file is shown read-only), and opening and closing the bar with Ctrl+F
+// and Escape.
 
 #include "form_child.h"
 #include "key_typing.h"
@@ -78,6 +79,7 @@ private slots:
     void replaceAllIsOneUndoStep();
     void searchPositionPastShorterFile();
     void copiedNoBreakSpaceIsFound();
+    void replaceFollowsTheFileShown();
     void ctrlF_data();
     void ctrlF();
     void pageDeletedBeforeQueuedFind();
@@ -283,6 +285,61 @@ void ProjectFindTest::copiedNoBreakSpaceIsFound()
     step(session.page, "with:c");
     step(session.page, "all");
     QCOMPARE(shown(session.page), QString("x = c;\ny = c;\nz = a b;\n"));
+}
+
+// Replacing is off while the editor shows a file read-only, its slots
+// change nothing either; the next editable file turns it on again.
+void ProjectFindTest::replaceFollowsTheFileShown()
+{
+    const QByteArray latin1 = "var total; // caf\xe9\n";
+    Session session("var total;\n");
+    session.folder.addFile("data.kos");
+    session.folder.write("data.kos", latin1);
+    QVERIFY(session.open());
+    session.page.showFindReplace();
+    const QList<QWidget*> replacing{replaceEdit(session.page), formChild<QWidget>(session.page, "codeReplaceButton"),
+                                    formChild<QWidget>(session.page, "codeReplaceAllButton")};
+    auto enabled = [&replacing] {
+        QList<bool> on;
+        for (QWidget* widget : replacing)
+            on << widget->isEnabled();
+        return on;
+    };
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+
+    auto* selector = formChild<QComboBox>(session.page, "codeSelectorCombo");
+    ModalDriver modal;
+    modal.press(QMessageBox::Ok);
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    session.page.resize(600, 300);
+    session.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&session.page));
+    QVERIFY(session.page.grab().save(KOLM_ARTIFACT_DIR "/project_find_bar_read_only.png"));
+    const QString text = shown(session.page);
+    step(session.page, "type:total");
+    QCOMPARE(editor(session.page)->textCursor().selectedText(), QString("total"));
+    step(session.page, "with:sum");
+    for (const char* slot : {"on_codeReplaceButton_clicked", "on_codeReplaceAllButton_clicked"})
+        QVERIFY(QMetaObject::invokeMethod(&session.page, slot));
+    step(session.page, "replace");
+    step(session.page, "all");
+    step(session.page, "return-replace");
+    QCOMPARE(shown(session.page), text);
+    QVERIFY(!editor(session.page)->document()->isModified());
+    QVERIFY(!session.page.modified());
+
+    selector->setCurrentIndex(0);
+    emit selector->activated(0);
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    step(session.page, "all");
+    QCOMPARE(shown(session.page), QString("var sum;\n"));
+    QVERIFY(session.page.saveChanges());
+    QCOMPARE(session.folder.read("main.kos"), QByteArray("var sum;\n"));
+    QCOMPARE(session.folder.read("data.kos"), latin1);
 }
 
 void ProjectFindTest::ctrlF_data()
