@@ -59,6 +59,7 @@ class ZuROVUrazev : public QMainWindow {
     friend class ZuROVUrazevConnectTest;
     friend class ZuROVUrazevConnectBench;
     friend class ZuROVUrazevGpioTest;
+    friend class ZuROVUrazevReadOnlyTest;
     friend class ZuROVUrazevNewTest;
     friend class ZuROVUrazevPackageTest;
     friend class ZuROVUrazevAsmTest;

@@ -48,6 +48,10 @@ void ZuROVUrazev::on_actionGPIO_Helper_triggered()
         return;
     }
     QPointer<ZuROVUrazev> self(this);
+    // A file shown read-only takes no statement: the page says so, and the
+    // helper does not open.
+    if (!ui->projectPage->checkEditable())
+        return;
     QPointer<ZuGPIOSetupHelper> dialog = new ZuGPIOSetupHelper(this);
     dialog->setup(device.gpioMap);
     const int answer = dialog->exec();

@@ -66,8 +66,7 @@ KolmProjectWindow::KolmProjectWindow(QWidget* parent)
 
     ui->codeEditor->setHighlighter(m_scriptHighlighter);
     m_completer->parse(nullptr);
-    ui->codeEditor->setReadOnly(true);
-    ui->codeEditor->setCompleter(m_completer);
+    setEditable(false);
     ui->codeEditor->installEventFilter(this);
     ui->codeFindReplaceWidget->installEventFilter(this);
     ui->codeFindReplaceWidget->hide();
@@ -180,6 +179,32 @@ bool KolmProjectWindow::modified() const
     return m_project && (m_project->isModified() || ui->codeEditor->document()->isModified());
 }
 
+bool KolmProjectWindow::editable() const
+{
+    return !ui->codeEditor->isReadOnly();
+}
+
+void KolmProjectWindow::setEditable(bool on)
+{
+    ui->codeEditor->setReadOnly(!on);
+    // The completer only writes: a text that may not change has none.
+    if (!on)
+        ui->codeEditor->setCompleter(nullptr);
+    const QList<QWidget*> replacing{ui->codeReplaceEdit, ui->codeReplaceButton, ui->codeReplaceAllButton};
+    for (QWidget* widget : replacing)
+        widget->setEnabled(on);
+}
+
+bool KolmProjectWindow::checkEditable()
+{
+    if (editable())
+        return true;
+    pageWarning(this, tr("Edit"),
+                m_currentFile.isEmpty() ? tr("No file is open for editing")
+                                        : tr("%1 is shown read-only and cannot be changed").arg(m_currentFile));
+    return false;
+}
+
 void KolmProjectWindow::open(QString file)
 {
     openFile(file);
@@ -218,7 +243,7 @@ bool KolmProjectWindow::openFile(const QString& file)
         ui->codeEditor->setCompleter(nullptr);
         ui->codeEditor->setHighlighter(nullptr);
     }
-    ui->codeEditor->setReadOnly(!editable || !m_project);
+    setEditable(editable && m_project);
     if (!editable)
         pageWarning(this, tr("Open File"), tr("%1 is not a UTF-8 text file and is shown read-only").arg(path));
     return self;
@@ -250,15 +275,26 @@ static void removeTrailingSpaces(QTextDocument* document)
     cursor.endEditBlock();
 }
 
+bool KolmProjectWindow::fileEdited() const
+{
+    // A file shown read-only holds nothing of the user's: it is never written.
+    return m_project && !m_currentFile.isEmpty() && editable() && ui->codeEditor->document()->isModified();
+}
+
+QMessageBox::StandardButton KolmProjectWindow::askSaveFile()
+{
+    return pageSaveQuestion(this, tr("Save Changes"),
+                            tr("File %1 has been modified. Save changes?").arg(m_currentFile));
+}
+
 bool KolmProjectWindow::codeSave_core(bool force)
 {
     QTextDocument* document = ui->codeEditor->document();
-    if (!m_project || m_currentFile.isEmpty() || !document->isModified())
+    if (!fileEdited())
         return true;
     if (!force) {
         const QPointer<KolmProjectWindow> self(this);
-        const QMessageBox::StandardButton answer = pageSaveQuestion(
-            this, tr("Save Changes"), tr("File %1 has been modified. Save changes?").arg(m_currentFile));
+        const QMessageBox::StandardButton answer = askSaveFile();
         if (!self || !m_project || m_currentFile.isEmpty())
             return false;
         if (answer == QMessageBox::Discard) {
@@ -297,10 +333,15 @@ bool KolmProjectWindow::saveChanges()
 
 bool KolmProjectWindow::trySaveChanges()
 {
-    const QPointer<KolmProjectWindow> self(this);
-    const bool saved = codeSave_core(false);
-    if (!self || !saved)
-        return false;
+    if (fileEdited()) {
+        const QPointer<KolmProjectWindow> self(this);
+        const QMessageBox::StandardButton answer = askSaveFile();
+        if (!self || (answer != QMessageBox::Save && answer != QMessageBox::Discard))
+            return false;
+        // Discarded edits go with the window; the file is not read again.
+        if (answer == QMessageBox::Save && (!codeSave_core(true) || !self))
+            return false;
+    }
     return saveProjectFile();
 }
 
@@ -327,9 +368,8 @@ void KolmProjectWindow::closeProject()
     if (!m_project)
         return;
     const QPointer<KolmProjectWindow> self(this);
-    if (!m_currentFile.isEmpty() && ui->codeEditor->document()->isModified()) {
-        const QMessageBox::StandardButton answer = pageSaveQuestion(
-            this, tr("Save Changes"), tr("File %1 has been modified. Save changes?").arg(m_currentFile));
+    if (fileEdited()) {
+        const QMessageBox::StandardButton answer = askSaveFile();
         if (!self || !m_project)
             return;
         if (answer == QMessageBox::Save) {
@@ -378,7 +418,7 @@ void KolmProjectWindow::emptyEditor()
 {
     ui->codeEditor->clear();
     ui->codeEditor->document()->setModified(false);
-    ui->codeEditor->setReadOnly(true);
+    setEditable(false);
 }
 
 bool KolmProjectWindow::setProject(KolmProject* project)
@@ -404,7 +444,7 @@ bool KolmProjectWindow::setProject(KolmProject* project)
         ui->codeSelectorCombo->addItems(project->fileList());
         ui->codeSelectorCombo->setCurrentIndex(0);
     }
-    ui->codeEditor->setReadOnly(false);
+    // Opening the file decides whether the editor is writable.
     on_codeSelectorCombo_activated(0);
     if (!self || m_project != project)
         return true;
@@ -445,17 +485,20 @@ void KolmProjectWindow::copy()
 
 void KolmProjectWindow::cut()
 {
-    ui->codeEditor->cut();
+    if (checkEditable())
+        ui->codeEditor->cut();
 }
 
 void KolmProjectWindow::paste()
 {
-    ui->codeEditor->paste();
+    if (checkEditable())
+        ui->codeEditor->paste();
 }
 
 void KolmProjectWindow::insert(QString text)
 {
-    ui->codeEditor->insertPlainText(text);
+    if (checkEditable())
+        ui->codeEditor->insertPlainText(text);
 }
 
 void KolmProjectWindow::showProjectSchematic()
@@ -520,7 +563,7 @@ void KolmProjectWindow::on_projectBspButton_clicked()
     if (!m_project || !m_boardPackage)
         return;
     QPointer<KolmProjectBSPView> view = new KolmProjectBSPView(this);
-    connect(view, &KolmProjectBSPView::insert, ui->codeEditor, &QTextEdit::insertPlainText);
+    connect(view, &KolmProjectBSPView::insert, this, &KolmProjectWindow::insert);
     view->setBSP(m_boardPackage);
     view->exec();
     delete view;

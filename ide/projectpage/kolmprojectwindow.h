@@ -3,6 +3,7 @@
 #include "sourcefiletext.h"
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QPair>
 #include <QString>
 #include <QWidget>
@@ -49,14 +50,21 @@ public:
     void readSettings();
     // Saves the editor's file and the project file without asking.
     bool saveChanges();
-    // Asks about the editor's file, then saves the project file; false keeps
-    // the host window open.
+    // For a host window that goes: asks about the editor's edits, saves them
+    // or leaves them unsaved without reading the file again, then saves the
+    // project file; false keeps the host window open.
     bool trySaveChanges();
 
     // The project's name, or its file's name without the last extension.
     QString name() const;
     // The project or the editor's document is modified.
     bool modified() const;
+    // The text in the editor may be changed: it is a file of the open
+    // project that was loaded as editable. Typing, pasting, cutting, the
+    // completer, Replace, Replace All and insert() all follow this.
+    bool editable() const;
+    // editable(); where the text may not be changed, a box says so first.
+    bool checkEditable();
     // The output was built since the last change, and checked against the
     // device memory limits that are in force now.
     bool compiled() const { return m_compiled && m_builtLimits == qMakePair(flashLimit, ramLimit); }
@@ -128,6 +136,13 @@ private slots:
 
 private:
     bool codeSave_core(bool force);
+    // The editor holds edits of the current file that a save would write.
+    bool fileEdited() const;
+    // The question about the current file's edits: Save, Discard or Cancel.
+    QMessageBox::StandardButton askSaveFile();
+    // Lets the user change the text in the editor or not: the editor's
+    // read-only state, its completer and the find bar's replacing.
+    void setEditable(bool on);
     // Searches from the search position, wrapping once when `wrap` is set;
     // a match becomes the selection, the modified state stays. False when
     // nothing was found; the search position then stays.

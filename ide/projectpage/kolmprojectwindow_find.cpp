@@ -1,12 +1,66 @@
 // The find/replace bar below the editor: searching the file in the editor
 // forward and backward with one wrap-around, the search growing as the user
-// types, and replacing the selected match or every exact match.
+// types, and replacing the selected match or every exact match where the
+// text may be edited.
 
 #include "kolmprojectwindow.h"
 #include "ui_kolmprojectwindow.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+
+// Whether every no-break space of text stands at its place in line.
+bool noBreakSpacesFit(const QString& line, int at, const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar::Nbsp && line.at(at + i) != QChar::Nbsp)
+            return false;
+    }
+    return true;
+}
+
+// Where text occurs in the document within one line, letter case ignored:
+// forward from `from`, or backward from before it, as the document's own
+// find looks. That find reads each no-break space of the document as a
+// plain space, so a find text holding one would never match; here a plain
+// space of the find text matches either space, a no-break space only its
+// like. Every other character, a line separator too, matches itself.
+QTextCursor findText(QTextDocument* document, const QString& text, int from, bool backward)
+{
+    const int position = backward ? from - 1 : from;
+    if (position < 0)
+        return QTextCursor();
+    QString plain = text;
+    plain.replace(QChar::Nbsp, QLatin1Char(' '));
+    QTextBlock block = document->findBlock(position);
+    int offset = position - block.position();
+    while (block.isValid()) {
+        const QString line = block.text();
+        QString searched = line;
+        searched.replace(QChar::Nbsp, QLatin1Char(' '));
+        while (offset >= 0 && offset <= searched.size()) {
+            const int at = backward ? searched.lastIndexOf(plain, offset, Qt::CaseInsensitive)
+                                    : searched.indexOf(plain, offset, Qt::CaseInsensitive);
+            if (at < 0)
+                break;
+            if (noBreakSpacesFit(line, at, text)) {
+                QTextCursor match(document);
+                match.setPosition(block.position() + at);
+                match.setPosition(block.position() + at + text.size(), QTextCursor::KeepAnchor);
+                return match;
+            }
+            offset = backward ? at - 1 : at + 1;
+        }
+        block = backward ? block.previous() : block.next();
+        offset = backward ? block.length() - 2 : 0;
+    }
+    return QTextCursor();
+}
+
+} // namespace
 
 void KolmProjectWindow::showFindReplace()
 {
@@ -82,7 +136,7 @@ void KolmProjectWindow::selectMatch(const QTextCursor& match)
 bool KolmProjectWindow::codeSearchNext(const QString& text, bool wrap)
 {
     const int from = m_searchPosition;
-    const QTextCursor match = ui->codeEditor->document()->find(text, m_searchPosition);
+    const QTextCursor match = findText(ui->codeEditor->document(), text, m_searchPosition, false);
     if (!match.isNull()) {
         selectMatch(match);
         return true;
@@ -100,11 +154,11 @@ bool KolmProjectWindow::codeSearchPrev(const QString& text, bool wrap)
 {
     const int from = m_searchPosition;
     QTextDocument* document = ui->codeEditor->document();
-    QTextCursor match = document->find(text, m_searchPosition - 1, QTextDocument::FindBackward);
+    QTextCursor match = findText(document, text, m_searchPosition - 1, true);
     if (!match.isNull() && match.selectionEnd() >= m_searchPosition) {
         // The current match: look before it.
         m_searchPosition = match.selectionEnd() - text.size();
-        match = document->find(text, m_searchPosition, QTextDocument::FindBackward);
+        match = findText(document, text, m_searchPosition, true);
     }
     if (!match.isNull()) {
         selectMatch(match);
@@ -122,7 +176,7 @@ bool KolmProjectWindow::codeSearchPrev(const QString& text, bool wrap)
 void KolmProjectWindow::on_codeReplaceButton_clicked()
 {
     const QString text = ui->codeFindEdit->text();
-    if (text.isEmpty())
+    if (text.isEmpty() || !editable())
         return;
     QTextCursor cursor = ui->codeEditor->textCursor();
     if (cursor.selectedText() != text)
@@ -138,7 +192,7 @@ void KolmProjectWindow::on_codeReplaceButton_clicked()
 void KolmProjectWindow::on_codeReplaceAllButton_clicked()
 {
     const QString text = ui->codeFindEdit->text();
-    if (text.isEmpty())
+    if (text.isEmpty() || !editable())
         return;
     const QString replacement = ui->codeReplaceEdit->text();
     QTextDocument* document = ui->codeEditor->document();
@@ -146,7 +200,7 @@ void KolmProjectWindow::on_codeReplaceAllButton_clicked()
     bool replaced = false;
     int from = 0;
     for (;;) {
-        const QTextCursor match = document->find(text, from);
+        const QTextCursor match = findText(document, text, from, false);
         if (match.isNull())
             break;
         if (match.selectedText() != text) {

@@ -977,6 +977,18 @@ Error: %2</source>
             <numerusform>Всего %n байт</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>No file is open for editing</source>
+        <translation>Нет открытого файла для редактирования</translation>
+    </message>
+    <message>
+        <source>%1 is shown read-only and cannot be changed</source>
+        <translation>%1 открыт только для чтения и не может быть изменён</translation>
+    </message>
 </context>
 <context>
     <name>QChatLabel</name>

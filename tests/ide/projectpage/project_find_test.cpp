@@ -1,13 +1,17 @@
 // The project page's find/replace bar: searching forward and backward with
-// one wrap-around, the match growing while the user types, Replace and
-// Replace All, and opening and closing the bar with Ctrl+F and Escape.
+// one wrap-around, the match growing while the user types, no-break spaces
+// and line separators in the find text, Replace and Replace All (off while
+// the file is shown read-only), and opening and closing the bar with Ctrl+F
+// and Escape.
 
 #include "form_child.h"
+#include "key_typing.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
 #include "qsourceeditor.h"
 #include "temp_settings.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +25,12 @@ class ProjectFindTest : public QObject
     TempSettings settings;
 
     static QSourceEditor* editor(const KolmProjectWindow& page) { return formChild<QSourceEditor>(page, "codeEditor"); }
+    // The text in the editor with every character as it is: no-break
+    // spaces and line separators stay, lines end in line feeds.
+    static QString shown(const KolmProjectWindow& page)
+    {
+        return editor(page)->document()->toRawText().replace(QChar::ParagraphSeparator, '\n');
+    }
     static QLineEdit* findEdit(const KolmProjectWindow& page) { return formChild<QLineEdit>(page, "codeFindEdit"); }
     static QLineEdit* replaceEdit(const KolmProjectWindow& page)
     {
@@ -39,7 +49,7 @@ class ProjectFindTest : public QObject
     {
         const QString argument = action.section(':', 1);
         if (action.startsWith("type:")) {
-            QTest::keyClicks(findEdit(page), argument);
+            typeText(findEdit(page), argument);
         } else if (action.startsWith("set:")) {
             const QSignalBlocker blocker(findEdit(page));
             findEdit(page)->setText(argument);
@@ -68,6 +78,8 @@ private slots:
     void find();
     void replaceAllIsOneUndoStep();
     void searchPositionPastShorterFile();
+    void copiedNoBreakSpaceIsFound();
+    void replaceFollowsTheFileShown();
     void ctrlF_data();
     void ctrlF();
     void pageDeletedBeforeQueuedFind();
@@ -140,6 +152,34 @@ void ProjectFindTest::find_data()
         << QByteArray("a a") << 0 << QStringList{"set:a", "with:aa", "all"} << QByteArray("aa aa") << 5 << 5 << 5;
     QTest::newRow("replace all without an exact match")
         << QByteArray("a a") << 1 << QStringList{"set:A", "with:b", "all"} << QByteArray("a a") << 1 << 1 << -1;
+
+    // A no-break space or a line separator in the find text stands for
+    // itself; a plain space also finds a no-break space.
+    const QString nbsp = QString::fromUtf8("a\u00a0b");
+    const QString separator = QString::fromUtf8("a\u2028b");
+    QTest::newRow("a no-break space finds a no-break space")
+        << QByteArray("a b a\u00a0b") << 0 << QStringList{"type:" + nbsp} << QByteArray("a b a\u00a0b") << 4 << 7
+        << 7;
+    QTest::newRow("a plain space finds a no-break space")
+        << QByteArray("x a\u00a0b") << 0 << QStringList{"type:a b"} << QByteArray("x a\u00a0b") << 2 << 5 << 5;
+    QTest::newRow("previous finds a no-break space")
+        << QByteArray("a\u00a0b a b\n") << 7 << QStringList{"set:" + nbsp, "prev"} << QByteArray("a\u00a0b a b\n")
+        << 0 << 3 << 3;
+    QTest::newRow("replace a no-break space")
+        << QByteArray("a b a\u00a0b a\u00a0b") << 0 << QStringList{"type:" + nbsp, "with:c", "replace"}
+        << QByteArray("a b c a\u00a0b") << 6 << 9 << 9;
+    QTest::newRow("replace all no-break spaces")
+        << QByteArray("a\u00a0b a b a\u00a0b") << 0 << QStringList{"set:" + nbsp, "with:c", "all"}
+        << QByteArray("c a b c") << 7 << 7 << 7;
+    QTest::newRow("a line separator finds a line separator")
+        << QByteArray("x a\u2028b") << 0 << QStringList{"type:" + separator} << QByteArray("x a\u2028b") << 2 << 5
+        << 5;
+    QTest::newRow("replace all line separators")
+        << QByteArray("a\u2028b a b a\u2028b") << 0 << QStringList{"set:" + separator, "with:c", "all"}
+        << QByteArray("c a b c") << 7 << 7 << 7;
+    QTest::newRow("both in one find text")
+        << QByteArray("a b c a\u00a0b\u2028c") << 0 << QStringList{"set:a\u00a0b\u2028c", "next"}
+        << QByteArray("a b c a\u00a0b\u2028c") << 6 << 11 << 11;
 }
 
 void ProjectFindTest::find()
@@ -160,7 +200,7 @@ void ProjectFindTest::find()
     for (const QString& action : steps)
         step(session.page, action);
 
-    QCOMPARE(editor(session.page)->toPlainText().toUtf8(), text);
+    QCOMPARE(shown(session.page).toUtf8(), text);
     const QTextCursor selection = editor(session.page)->textCursor();
     QCOMPARE(selection.selectionStart(), start);
     QCOMPARE(selection.selectionEnd(), end);
@@ -213,6 +253,93 @@ void ProjectFindTest::searchPositionPastShorterFile()
     step(session.page, "set:x");
     step(session.page, "next");
     QCOMPARE(session.page.searchPosition(), 5);
+}
+
+// Text copied from the editor keeps its no-break space, and so does the
+// search for it: Ctrl+C, Ctrl+F, Ctrl+V finds it, Next finds the next one,
+// Replace All replaces both.
+void ProjectFindTest::copiedNoBreakSpaceIsFound()
+{
+    Session session("x = a\u00a0b;\ny = a\u00a0b;\nz = a b;\n");
+    QVERIFY(session.open());
+    session.page.show();
+    QTextCursor word = editor(session.page)->textCursor();
+    word.setPosition(4);
+    word.setPosition(7, QTextCursor::KeepAnchor);
+    editor(session.page)->setTextCursor(word);
+    QTest::keyClick(editor(session.page), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("a\u00a0b"));
+    word.setPosition(0);
+    editor(session.page)->setTextCursor(word);
+
+    QTest::keyClick(editor(session.page), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(!formChild<QWidget>(session.page, "codeFindReplaceWidget")->isHidden());
+    QTest::keyClick(findEdit(session.page), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(findEdit(session.page)->text(), QString::fromUtf8("a\u00a0b"));
+    QCOMPARE(editor(session.page)->textCursor().selectionStart(), 4);
+    QCOMPARE(editor(session.page)->textCursor().selectionEnd(), 7);
+    step(session.page, "next");
+    QCOMPARE(editor(session.page)->textCursor().selectionStart(), 13);
+    QCOMPARE(editor(session.page)->textCursor().selectionEnd(), 16);
+
+    step(session.page, "with:c");
+    step(session.page, "all");
+    QCOMPARE(shown(session.page), QString("x = c;\ny = c;\nz = a b;\n"));
+}
+
+// Replacing is off while the editor shows a file read-only, its slots
+// change nothing either; the next editable file turns it on again.
+void ProjectFindTest::replaceFollowsTheFileShown()
+{
+    const QByteArray latin1 = "var total; // caf\xe9\n";
+    Session session("var total;\n");
+    session.folder.addFile("data.kos");
+    session.folder.write("data.kos", latin1);
+    QVERIFY(session.open());
+    session.page.showFindReplace();
+    const QList<QWidget*> replacing{replaceEdit(session.page), formChild<QWidget>(session.page, "codeReplaceButton"),
+                                    formChild<QWidget>(session.page, "codeReplaceAllButton")};
+    auto enabled = [&replacing] {
+        QList<bool> on;
+        for (QWidget* widget : replacing)
+            on << widget->isEnabled();
+        return on;
+    };
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+
+    auto* selector = formChild<QComboBox>(session.page, "codeSelectorCombo");
+    ModalDriver modal;
+    modal.press(QMessageBox::Ok);
+    selector->setCurrentIndex(1);
+    emit selector->activated(1);
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    session.page.resize(600, 300);
+    session.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&session.page));
+    QVERIFY(session.page.grab().save(KOLM_ARTIFACT_DIR "/project_find_bar_read_only.png"));
+    const QString text = shown(session.page);
+    step(session.page, "type:total");
+    QCOMPARE(editor(session.page)->textCursor().selectedText(), QString("total"));
+    step(session.page, "with:sum");
+    for (const char* slot : {"on_codeReplaceButton_clicked", "on_codeReplaceAllButton_clicked"})
+        QVERIFY(QMetaObject::invokeMethod(&session.page, slot));
+    step(session.page, "replace");
+    step(session.page, "all");
+    step(session.page, "return-replace");
+    QCOMPARE(shown(session.page), text);
+    QVERIFY(!editor(session.page)->document()->isModified());
+    QVERIFY(!session.page.modified());
+
+    selector->setCurrentIndex(0);
+    emit selector->activated(0);
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    step(session.page, "all");
+    QCOMPARE(shown(session.page), QString("var sum;\n"));
+    QVERIFY(session.page.saveChanges());
+    QCOMPARE(session.folder.read("main.kos"), QByteArray("var sum;\n"));
+    QCOMPARE(session.folder.read("data.kos"), latin1);
 }
 
 void ProjectFindTest::ctrlF_data()

@@ -129,6 +129,10 @@ private slots:
     void languageByName();
     void notUtf8OpensReadOnly_data();
     void notUtf8OpensReadOnly();
+    void notEditableFileIsNeverWritten_data();
+    void notEditableFileIsNeverWritten();
+    void refusalOutlivedByPage_data();
+    void refusalOutlivedByPage();
     void unreadableFile();
     void switchingFiles_data();
     void switchingFiles();
@@ -636,6 +640,102 @@ void ProjectPageTest::notUtf8OpensReadOnly()
     pick(session.page, "main.kos");
     QVERIFY(!editor(session.page)->isReadOnly());
     QCOMPARE(modal.seen().size(), 1);
+}
+
+// A file loaded as not editable keeps its bytes even when its document was
+// changed behind the page's back (here by a cursor of the test): no save
+// writes it and no close asks about it.
+void ProjectPageTest::notEditableFileIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Save") << "save";
+    QTest::newRow("Ctrl+S") << "ctrl+s";
+    QTest::newRow("window closes, Save answered") << "window";
+    QTest::newRow("project closes, Save answered") << "project";
+}
+
+void ProjectPageTest::notEditableFileIsNeverWritten()
+{
+    QFETCH(QString, how);
+    const QByteArray latin1 = "var total; // caf\xe9\n";
+    Session session(latin1);
+    ModalDriver opening;
+    opening.press(QMessageBox::Ok);
+    QVERIFY(session.open());
+    QCOMPARE(opening.seen().size(), 1);
+    QVERIFY(editor(session.page)->isReadOnly());
+    QTextCursor behind(editor(session.page)->document());
+    behind.insertText("x");
+    QVERIFY(editor(session.page)->document()->isModified());
+
+    ModalDriver modal;
+    modal.press(QMessageBox::Save).press(QMessageBox::Save);
+    if (how == "save") {
+        QVERIFY(session.page.saveChanges());
+    } else if (how == "ctrl+s") {
+        QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    } else if (how == "window") {
+        QVERIFY(session.page.trySaveChanges());
+    } else {
+        session.page.closeProject();
+        QVERIFY(!session.page.project());
+    }
+    QCOMPARE(modal.seen().size(), 0);
+    QCOMPARE(session.folder.read("main.kos"), latin1);
+}
+
+void ProjectPageTest::refusalOutlivedByPage_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("deleted");
+    for (const QString edit : {"insert", "paste", "cut"}) {
+        QTest::addRow("%s, page closed", qPrintable(edit)) << edit << false;
+        QTest::addRow("%s, page deleted", qPrintable(edit)) << edit << true;
+    }
+}
+
+// An edit of a file shown read-only is refused with a box; the page closed
+// or deleted while the box is open is left alone.
+void ProjectPageTest::refusalOutlivedByPage()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, deleted);
+    const QByteArray latin1 = "var total; // caf\xe9\n";
+    ProjectFolder folder;
+    folder.write("main.kos", latin1);
+    QPointer<KolmProjectWindow> page = new KolmProjectWindow;
+    ModalDriver modal;
+    modal.press(QMessageBox::Ok);
+    QVERIFY(page->setProject(folder.load()));
+    page->show();
+    QTextCursor word = editor(*page)->textCursor();
+    word.setPosition(4);
+    word.setPosition(9, QTextCursor::KeepAnchor);
+    editor(*page)->setTextCursor(word);
+    QGuiApplication::clipboard()->setText("pasted");
+    const QString before = editor(*page)->toPlainText();
+    modal.then([&](QWidget* box) {
+        if (deleted) {
+            delete page;
+            return;
+        }
+        page->close();
+        box->close();
+    });
+    if (edit == "insert")
+        page->insert("inserted");
+    else if (edit == "paste")
+        page->paste();
+    else
+        page->cut();
+    QCOMPARE(modal.seen().size(), 2);
+    QCOMPARE(modal.seen()[1].text, QString("main.kos is shown read-only and cannot be changed"));
+    QCOMPARE(!page, deleted);
+    if (page) {
+        QCOMPARE(editor(*page)->toPlainText(), before);
+        delete page;
+    }
+    QCOMPARE(folder.read("main.kos"), latin1);
 }
 
 void ProjectPageTest::unreadableFile()
