@@ -151,19 +151,17 @@ void KolmLocalDebugger::stop()
 
 void KolmLocalDebugger::dbg_stdout()
 {
-    m_stdout += decodeChildChunk(m_process->readAllStandardOutput());
-    processInput(m_stdout, &KolmLocalDebugger::output);
+    processInput(m_stdout, decodeChildChunk(m_process->readAllStandardOutput()), &KolmLocalDebugger::output);
 }
 
 void KolmLocalDebugger::dbg_stderr()
 {
-    m_stderr += decodeChildChunk(m_process->readAllStandardError());
-    processInput(m_stderr, nullptr);
+    processInput(m_stderr, decodeChildChunk(m_process->readAllStandardError()), nullptr);
 }
 
-void KolmLocalDebugger::processInput(QString &buffer, LineHandler handler)
+void KolmLocalDebugger::processInput(ChildLines &lines, const QString &chunk, LineHandler handler)
 {
-    for (QString line : takeLines(buffer)) {
+    for (QString line : lines.take(chunk)) {
         if (handler) {
             (this->*handler)(line);
         } else if (!takePrefix(line, QLatin1String("asm "))) {

@@ -6,6 +6,8 @@
 // lines are sorted into plain output and errors; the end of the process is
 // reported. The owner connects its transport to the port itself.
 
+#include "kdbprogram.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -60,10 +62,10 @@ private:
     typedef void (KolmLocalDebugger::*LineHandler)(const QString &);
 
     bool checkStart();
-    // Hands every complete line of buffer to handler, or routes it by its
-    // log prefix when handler is null: the network category's warnings and
+    // Hands every line that chunk ends to handler, or routes it by its log
+    // prefix when handler is null: the network category's warnings and
     // errors come as output, its notes are dropped.
-    void processInput(QString &buffer, LineHandler handler);
+    void processInput(ChildLines &lines, const QString &chunk, LineHandler handler);
     void processAsmOutput(const QString &line);
     // A line that tells of a failure: an error, unless the process was
     // asked to end.
@@ -71,8 +73,8 @@ private:
 
     const QString m_program;
     QProcess *m_process;
-    QString m_stdout;
-    QString m_stderr;
+    ChildLines m_stdout;
+    ChildLines m_stderr;
     int m_port = 0;
     // The running process was asked to end.
     bool m_stopping = false;

@@ -112,7 +112,7 @@ ZuROVUrazev::ZuROVUrazev(QWidget *parent)
     QMaterialIcon::setIcon(QStringLiteral("clear_all"), ui->chatClearTool);
     QMaterialIcon::setIcon(QStringLiteral("lock_open"), ui->chatCryptTool);
 
-    connect(ui->actionClearLog, &QAction::triggered, ui->logBrowser, &QTextBrowser::clear);
+    connect(ui->actionClearLog, &QAction::triggered, this, &ZuROVUrazev::clearLog);
     connect(ui->chatCryptTool, &QToolButton::toggled, this, [this](bool checked) {
         QMaterialIcon::setIcon(checked ? QStringLiteral("lock") : QStringLiteral("lock_open"), ui->chatCryptTool);
     });

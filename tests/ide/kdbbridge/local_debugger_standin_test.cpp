@@ -3,6 +3,8 @@
 // shell text of KDB_STANDIN, so each case writes exactly the lines it needs.
 
 #include "kolmlocaldebugger.h"
+#include "gui_gap_meter.h"
+#include "shown_line.h"
 #include "spy_texts.h"
 #include "temp_settings.h"
 
@@ -11,11 +13,17 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
 constexpr int kWaitMs = 15000;
 const QStringList kArguments{"-e", "-l", "info", "--no-core", "--log-net", "-p", "5542"};
+// The longest stall of the thread while the stand-in runs: generous for a
+// loaded machine under sanitizers.
+constexpr double kStallBoundMs = 1500;
+// A line of a few MB on standard error, without a line end.
+const char kLongLine[] = "head -c 3000000 /dev/zero | tr '\\000' a >&2";
 
 } // namespace
 
@@ -28,6 +36,8 @@ private slots:
     void arguments();
     void routing_data();
     void routing();
+    void longLineIsCut_data();
+    void longLineIsCut();
     void doubleStart();
     void stopEndsIt();
     void stoppedReportIsNoFailure();
@@ -35,6 +45,11 @@ private slots:
     void exitCode();
     void stopWithoutStart();
     void destroyedWhileRunning();
+
+private:
+    // Runs the stand-in with the row's script to its end and compares the
+    // output and error lines with the row's; the thread goes on meanwhile.
+    void checkLines();
 };
 
 void LocalDebuggerStandinTest::init()
@@ -112,6 +127,11 @@ void LocalDebuggerStandinTest::routing_data()
 
 void LocalDebuggerStandinTest::routing()
 {
+    checkLines();
+}
+
+void LocalDebuggerStandinTest::checkLines()
+{
     QFETCH(QString, script);
     QFETCH(QStringList, outputs);
     QFETCH(QStringList, errors);
@@ -121,10 +141,35 @@ void LocalDebuggerStandinTest::routing()
     QSignalSpy output(&debugger, &KolmLocalDebugger::output);
     QSignalSpy error(&debugger, &KolmLocalDebugger::error);
     QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
+    GuiGapMeter meter;
     debugger.start();
     QVERIFY(finished.wait(kWaitMs));
     QCOMPARE(spyTexts(output), QStringList{kArguments.join(' ')} + outputs);
     QCOMPARE(spyTexts(error), errors);
+    QVERIFY2(meter.longestMs() < kStallBoundMs, qPrintable(QString::number(meter.longestMs())));
+}
+
+// A child that writes a few MB without a line end: the bridge keeps the
+// line's start, the line comes cut once it ends, and the next one whole.
+void LocalDebuggerStandinTest::longLineIsCut_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QStringList>("errors");
+    const QString cut = QString(ShownLineChars - lineCutMark().size(), QLatin1Char('a')) + lineCutMark();
+    QTest::newRow("error") << QString(kLongLine) + "; echo >&2; echo 'asm error: next' >&2" << QStringList()
+                           << QStringList{cut, "next"};
+    QTest::newRow("network error")
+        << "printf 'asm net error: ' >&2; " + QString(kLongLine) + "; echo >&2"
+        << QStringList{"net error: " + cut.mid(int(strlen("asm net error: ")))} << QStringList();
+    QTest::newRow("standard output") << "head -c 3000000 /dev/zero | tr '\\000' a; echo; echo next"
+                                     << QStringList{cut, "next"} << QStringList();
+    QTest::newRow("never ended") << QString(kLongLine) << QStringList() << QStringList();
+}
+
+void LocalDebuggerStandinTest::longLineIsCut()
+{
+    checkLines();
 }
 
 void LocalDebuggerStandinTest::doubleStart()
