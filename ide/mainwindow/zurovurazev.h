@@ -265,7 +265,12 @@ private slots:
     void on_actionConnect_triggered();
     void msg_timeout();
     void ping_timeout();
+    // The window is done with the connection: a link still open it closes
+    // itself (and the local emulator, when that is the peer, is told so),
+    // and everything returns to the unconnected state.
     void usb_disconnected();
+    // The link ended without the window closing it: the log says so.
+    void link_ended();
     void msg_ready();
 
     // Debugging.
@@ -370,9 +375,8 @@ private:
     // true once its link is up, the window open and the transport still
     // its messenger.
     bool openTransport(ZuHalAbstractMessenger *transport, const QString &address);
-    // Closes the open transport, if any, and returns to the unconnected
-    // state.
-    void dropConnection();
+    // Whether the link goes to the local emulator the window runs.
+    bool linksLocalEmulator(const ZuHalAbstractMessenger &link) const;
     // Debugger start and virtual machine state refresh (zurovurazev_dbg.cpp).
     void debuggerInit();
     void dbgInfoStart(quint8 control, NextPkt *next);
