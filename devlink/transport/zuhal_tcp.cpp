@@ -31,8 +31,12 @@ QList<ZuHalDevice> ZuHalTCPMessenger::enumerate()
     if (!AppSettings::EmulatorEnabled.value(settings))
         return {};
     const int port = AppSettings::EmulatorPort.value(settings);
-    return {ZuHalDevice{QStringLiteral("127.0.0.1:%1").arg(port), tr("KOLM-Platform"), tr("Emulator"),
-                        QStringLiteral("EMU-0000000000")}};
+    return {ZuHalDevice{emulatorAddress(port), tr("KOLM-Platform"), tr("Emulator"), QStringLiteral("EMU-0000000000")}};
+}
+
+QString ZuHalTCPMessenger::emulatorAddress(int port)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
 bool ZuHalTCPMessenger::open(const QVariant &address)

@@ -28,6 +28,9 @@ public:
     // The local emulator entry "127.0.0.1:<RemoteTCP/EMUPort>", unless
     // "RemoteTCP/EMUEnabled" is off.
     static QList<ZuHalDevice> enumerate();
+    // The address of the local emulator on `port`: its entry's, and the
+    // text of an open link to it.
+    static QString emulatorAddress(int port);
 
     bool open(const QVariant &address) override;
     bool isOpen() const override;

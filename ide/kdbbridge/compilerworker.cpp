@@ -94,7 +94,6 @@ void CompilerWorker::readStderr()
 {
     if (!m_process)
         return;
-    m_stderr += decodeChildChunk(m_process->readAllStandardError());
-    for (const QString &line : takeLines(m_stderr))
+    for (const QString &line : m_stderr.take(decodeChildChunk(m_process->readAllStandardError())))
         emit output(line);
 }

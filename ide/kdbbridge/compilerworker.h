@@ -6,6 +6,8 @@
 // and every standard-error line is reported. The waits are cut into short
 // slices so that an interruption request of the thread ends a run at once.
 
+#include "kdbprogram.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -42,7 +44,7 @@ private:
     // The run's outcome; the process is still alive when this returns.
     bool runProcess(QProcess &process, const QStringList &args, const QByteArray &input);
 
-    QString m_stderr;
+    ChildLines m_stderr;
     QByteArray m_stdout;
     QProcess *m_process = nullptr;
 };

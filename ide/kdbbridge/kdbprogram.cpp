@@ -1,5 +1,7 @@
 #include "kdbprogram.h"
 
+#include "shown_line.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -13,17 +15,32 @@ QString decodeChildChunk(const QByteArray &chunk)
     return QString::fromLocal8Bit(chunk.constData(), int(qstrnlen(chunk.constData(), uint(chunk.size()))));
 }
 
-QStringList takeLines(QString &buffer)
+QStringList ChildLines::take(const QString &chunk)
 {
     QStringList lines;
     int position = 0;
-    for (int newline = buffer.indexOf(QLatin1Char('\n')); newline >= 0;
-         newline = buffer.indexOf(QLatin1Char('\n'), position)) {
-        if (newline > position)
-            lines.append(buffer.mid(position, newline - position).trimmed());
+    for (int newline = chunk.indexOf(QLatin1Char('\n')); newline >= 0;
+         newline = chunk.indexOf(QLatin1Char('\n'), position)) {
+        keep(chunk.midRef(position, newline - position));
+        if (!m_rest.isEmpty() || m_cut)
+            lines.append(shownLine(m_rest.trimmed(), m_cut));
+        clear();
         position = newline + 1;
     }
-    if (position > 0)
-        buffer.remove(0, position);
+    keep(chunk.midRef(position));
     return lines;
+}
+
+void ChildLines::clear()
+{
+    m_rest.clear();
+    m_cut = false;
+}
+
+void ChildLines::keep(const QStringRef &piece)
+{
+    const int room = ShownLineChars - m_rest.size();
+    if (piece.size() > room)
+        m_cut = true;
+    m_rest += piece.left(room);
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringRef>
 
 // halvane-kdb beside the running program.
 QString kdbProgramPath();
@@ -15,9 +16,24 @@ QString kdbProgramPath();
 // first NUL byte.
 QString decodeChildChunk(const QByteArray &chunk);
 
-// Takes the complete lines out of buffer: every piece before a newline that
-// is not empty, trimmed (a piece of blanks gives an empty line). The
-// unterminated rest stays in buffer.
-QStringList takeLines(QString &buffer);
+// Cuts a child's output into lines as it arrives: every piece before a
+// newline that is not empty, trimmed (a piece of blanks gives an empty
+// line). The unfinished line is kept up to ShownLineChars characters: a
+// child that writes without a line end holds no more than that, each chunk
+// is searched once, and the line, once it ends, is shown cut.
+class ChildLines {
+public:
+    // The lines that `chunk` ends, the unfinished one included.
+    QStringList take(const QString &chunk);
+    // Forgets the unfinished line.
+    void clear();
+
+private:
+    void keep(const QStringRef &piece);
+
+    QString m_rest;
+    // Characters of the unfinished line were dropped.
+    bool m_cut = false;
+};
 
 #endif

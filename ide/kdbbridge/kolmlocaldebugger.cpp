@@ -15,10 +15,6 @@
 
 namespace {
 
-// What the emulator logs when its client closed the connection: a read that
-// met the end of the stream.
-const char kOwnCloseLine[] = "net error: client receive error (0)";
-
 // Takes prefix off the front of line; false when line does not begin with
 // it.
 bool takePrefix(QString &line, QLatin1String prefix)
@@ -114,6 +110,7 @@ bool KolmLocalDebugger::checkStart()
     m_stdout.clear();
     m_stderr.clear();
     m_stopping = false;
+    m_ownCloses = 0;
     m_lastFailure.clear();
     if (!QFileInfo::exists(m_program)) {
         reportFailure(tr("emulator executable is missing"));
@@ -128,8 +125,10 @@ void KolmLocalDebugger::start()
         return;
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     m_port = AppSettings::EmulatorPort.value(settings);
+    // Warnings and errors, the network's among them, which tell why a
+    // connection ended; no note of every transfer.
     m_process->start(m_program,
-                     {QStringLiteral("-e"), QStringLiteral("-l"), QStringLiteral("info"), QStringLiteral("--no-core"),
+                     {QStringLiteral("-e"), QStringLiteral("-l"), QStringLiteral("warn"), QStringLiteral("--no-core"),
                       QStringLiteral("--log-net"), QStringLiteral("-p"), QString::number(m_port)},
                      QIODevice::ReadWrite);
 }
@@ -149,21 +148,25 @@ void KolmLocalDebugger::stop()
     stop(false);
 }
 
+void KolmLocalDebugger::ownConnectionClosed()
+{
+    if (m_process->state() != QProcess::NotRunning)
+        ++m_ownCloses;
+}
+
 void KolmLocalDebugger::dbg_stdout()
 {
-    m_stdout += decodeChildChunk(m_process->readAllStandardOutput());
-    processInput(m_stdout, &KolmLocalDebugger::output);
+    processInput(m_stdout, decodeChildChunk(m_process->readAllStandardOutput()), &KolmLocalDebugger::output);
 }
 
 void KolmLocalDebugger::dbg_stderr()
 {
-    m_stderr += decodeChildChunk(m_process->readAllStandardError());
-    processInput(m_stderr, nullptr);
+    processInput(m_stderr, decodeChildChunk(m_process->readAllStandardError()), nullptr);
 }
 
-void KolmLocalDebugger::processInput(QString &buffer, LineHandler handler)
+void KolmLocalDebugger::processInput(ChildLines &lines, const QString &chunk, LineHandler handler)
 {
-    for (QString line : takeLines(buffer)) {
+    for (QString line : lines.take(chunk)) {
         if (handler) {
             (this->*handler)(line);
         } else if (!takePrefix(line, QLatin1String("asm "))) {
@@ -172,12 +175,14 @@ void KolmLocalDebugger::processInput(QString &buffer, LineHandler handler)
             processAsmOutput(line);
         } else if (!line.startsWith(QLatin1String("net "))) {
             processAsmOutput(line);
-        } else if (!line.startsWith(QLatin1String("net note: ")) && line != QLatin1String(kOwnCloseLine)) {
-            // The network's notes tell of every transfer; its warnings and
-            // errors tell why the emulator ended a connection. A receive
-            // error without an error number is a read of the end of the
-            // stream: the window closed the connection itself and knows.
-            emit output(line);
+        } else if (!line.startsWith(QLatin1String("net note: "))) {
+            // The network's warnings and errors tell why the emulator ended
+            // a connection, which the owner knows of one it closed itself;
+            // its notes tell of every transfer.
+            if (m_ownCloses > 0)
+                --m_ownCloses;
+            else
+                emit output(line);
         }
     }
 }

@@ -6,6 +6,8 @@
 // lines are sorted into plain output and errors; the end of the process is
 // reported. The owner connects its transport to the port itself.
 
+#include "kdbprogram.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -43,6 +45,11 @@ public slots:
     // final report, its end) is no failure: it comes as output.
     void stop(bool wait);
     void stop();
+    // The owner closed a connection to the running emulator itself: the
+    // emulator's word about the end of that connection, whatever the error
+    // it met, is not shown. The emulator ends each connection with one
+    // network warning or error; the next one not yet heard is this one's.
+    void ownConnectionClosed();
 
 signals:
     // result: exit code 0 with a normal exit.
@@ -60,10 +67,11 @@ private:
     typedef void (KolmLocalDebugger::*LineHandler)(const QString &);
 
     bool checkStart();
-    // Hands every complete line of buffer to handler, or routes it by its
-    // log prefix when handler is null: the network category's warnings and
-    // errors come as output, its notes are dropped.
-    void processInput(QString &buffer, LineHandler handler);
+    // Hands every line that chunk ends to handler, or routes it by its log
+    // prefix when handler is null: the network category's warnings and
+    // errors come as output (but for those of connections the owner
+    // closed), its notes are dropped.
+    void processInput(ChildLines &lines, const QString &chunk, LineHandler handler);
     void processAsmOutput(const QString &line);
     // A line that tells of a failure: an error, unless the process was
     // asked to end.
@@ -71,9 +79,11 @@ private:
 
     const QString m_program;
     QProcess *m_process;
-    QString m_stdout;
-    QString m_stderr;
+    ChildLines m_stdout;
+    ChildLines m_stderr;
     int m_port = 0;
+    // Connections the owner closed whose end the emulator has not told yet.
+    int m_ownCloses = 0;
     // The running process was asked to end.
     bool m_stopping = false;
     QString m_lastFailure;

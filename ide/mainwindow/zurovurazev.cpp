@@ -112,7 +112,7 @@ ZuROVUrazev::ZuROVUrazev(QWidget *parent)
     QMaterialIcon::setIcon(QStringLiteral("clear_all"), ui->chatClearTool);
     QMaterialIcon::setIcon(QStringLiteral("lock_open"), ui->chatCryptTool);
 
-    connect(ui->actionClearLog, &QAction::triggered, ui->logBrowser, &QTextBrowser::clear);
+    connect(ui->actionClearLog, &QAction::triggered, this, &ZuROVUrazev::clearLog);
     connect(ui->chatCryptTool, &QToolButton::toggled, this, [this](bool checked) {
         QMaterialIcon::setIcon(checked ? QStringLiteral("lock") : QStringLiteral("lock_open"), ui->chatCryptTool);
     });
@@ -364,6 +364,9 @@ bool ZuROVUrazev::startEmulator(bool withProgress, QString *failure)
         ready = !taken && emulatorPortAnswers(quint16(port));
         if (!self)
             return false;
+        // The probe's connection ends at once, by the window's hand.
+        if (ready)
+            localDebugger->ownConnectionClosed();
         if (progress)
             progress->setValue(progress->value() + 1);
     }
@@ -428,10 +431,8 @@ void ZuROVUrazev::closeEvent(QCloseEvent *event)
         return;
     settings.setValue(QStringLiteral("Window"), saveState());
     settings.setValue(QStringLiteral("Geometry"), saveGeometry());
-    if (messenger) {
-        messenger->close();
+    if (messenger)
         usb_disconnected();
-    }
     if (localDebugger->process()->state() != QProcess::NotRunning) {
         QPointer<QProgressDialog> progress = new QProgressDialog(this);
         progress->setRange(0, 100);

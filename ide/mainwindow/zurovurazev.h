@@ -76,6 +76,7 @@ class ZuROVUrazev : public QMainWindow {
     friend class ZuROVUrazevChatTest;
     friend class ZuROVUrazevEmulatorConsoleTest;
     friend class ZuROVUrazevStreamTest;
+    friend class ZuROVUrazevLogTest;
     friend class RussianPicturesTest;
 
 public:
@@ -136,7 +137,11 @@ public:
 
     // The newest lines the log panel keeps.
     static constexpr int LogLines = 10000;
+    // The lines the panel takes in one turn; it takes no further line once
+    // their markup holds LogSliceChars characters, so long lines come fewer
+    // a turn.
     static constexpr int LogSlice = 1000;
+    static constexpr int LogSliceChars = 100000;
     // New lines wait this long before the panel shows them: a steady stream
     // of lines costs the panel a layout and a repaint this often, not one
     // per turn of the event loop, whose image the display server must take
@@ -218,12 +223,14 @@ protected:
 
 private slots:
     void pagesel_clicked(int ind);
-    // Appends the queued log lines, at most `most` of them (all when
-    // negative). The queue's timer appends LogSlice lines LogFrameMs after
-    // the first of them came, and the rest of a flood LogSlice lines a frame,
-    // so that it never holds the window long nor repaints the panel more
-    // often than once a frame.
+    // Appends the queued log lines, at most `most` of them and LogSliceChars
+    // of markup (all when negative). The queue's timer appends a slice
+    // LogFrameMs after the first of them came, and the rest of a flood a
+    // slice a frame, so that it never holds the window long nor repaints
+    // the panel more often than once a frame.
     void flushLog(int most = -1);
+    // Clear Log: the panel and the lines still waiting for it.
+    void clearLog();
 
     // Key, preferences and the project page's Escape.
     void on_actionKey_triggered();
@@ -259,7 +266,12 @@ private slots:
     void on_actionConnect_triggered();
     void msg_timeout();
     void ping_timeout();
+    // The window is done with the connection: a link still open it closes
+    // itself (and the local emulator, when that is the peer, is told so),
+    // and everything returns to the unconnected state.
     void usb_disconnected();
+    // The link ended without the window closing it: the log says so.
+    void link_ended();
     void msg_ready();
 
     // Debugging.
@@ -364,9 +376,8 @@ private:
     // true once its link is up, the window open and the transport still
     // its messenger.
     bool openTransport(ZuHalAbstractMessenger *transport, const QString &address);
-    // Closes the open transport, if any, and returns to the unconnected
-    // state.
-    void dropConnection();
+    // Whether the link goes to the local emulator the window runs.
+    bool linksLocalEmulator(const ZuHalAbstractMessenger &link) const;
     // Debugger start and virtual machine state refresh (zurovurazev_dbg.cpp).
     void debuggerInit();
     void dbgInfoStart(quint8 control, NextPkt *next);
@@ -489,6 +500,8 @@ private:
     bool takeManualCheck();
     void loadReference();
     void appendLogLine(const QString &colorName, const QString &data);
+    // One paragraph of the panel: text shown as it is, in a colour.
+    static QString logLineHtml(const QString &colorName, const QString &text);
 
     Ui_ZuROVUrazev *ui;
     ZUUpdater *updater = nullptr;
@@ -545,8 +558,10 @@ private:
 
     // Set once a close went through: a wait still running gives up.
     bool m_closed = false;
-    // Log lines waiting for the panel's next frame.
+    // Log lines waiting for the panel's next frame, and how many lines
+    // before the first of them were dropped unseen.
     QStringList m_pendingLog;
+    int m_skippedLog = 0;
     QTimer m_logFlush;
 
     // Device actions: upload (zurovurazev_upload.cpp), run control, reboot,

@@ -280,8 +280,6 @@ void ZuROVUrazev::refuseAsmWrite(const QString &text)
     QMessageBox::warning(this, tr("Write Script"), text);
     if (!self)
         return;
-    if (messenger)
-        messenger->close();
     usb_disconnected();
 }
 

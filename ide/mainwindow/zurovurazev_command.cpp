@@ -100,8 +100,7 @@ void ZuROVUrazev::attachTransport(ZuHalAbstractMessenger *transport, quint16 add
     messenger = transport;
     messenger->setParent(this);
     connect(messenger, &ZuHalAbstractMessenger::dataReady, this, &ZuROVUrazev::msg_ready, Qt::UniqueConnection);
-    connect(messenger, &ZuHalAbstractMessenger::disconnected, this, &ZuROVUrazev::usb_disconnected,
-            Qt::UniqueConnection);
+    connect(messenger, &ZuHalAbstractMessenger::disconnected, this, &ZuROVUrazev::link_ended, Qt::UniqueConnection);
     device.address = address;
     device.localAddress = localAddress;
 }

@@ -64,13 +64,6 @@ const char LastDeviceKey[] = "Connection/LastDevice";
 
 } // namespace
 
-void ZuROVUrazev::dropConnection()
-{
-    if (messenger)
-        messenger->close();
-    usb_disconnected();
-}
-
 ZuHalAbstractMessenger *ZuROVUrazev::createTransport(int type)
 {
     switch (type) {
@@ -90,7 +83,7 @@ ZuHalAbstractMessenger *ZuROVUrazev::createTransport(int type)
 void ZuROVUrazev::on_actionConnect_triggered()
 {
     if (messenger) {
-        dropConnection();
+        usb_disconnected();
         return;
     }
     const bool remote = sender() == ui->actionRemote;
@@ -118,7 +111,7 @@ void ZuROVUrazev::on_actionConnect_triggered()
     if (type == TypeTcp) {
         const int port = AppSettings::EmulatorPort.value(settings);
         QString failure;
-        if (address == QStringLiteral("127.0.0.1:%1").arg(port) && !startEmulator(true, &failure)) {
+        if (address == ZuHalTCPMessenger::emulatorAddress(port) && !startEmulator(true, &failure)) {
             if (!self || m_closed)
                 return;
             const QString problem = tr("There was a problem starting the emulator process.");
@@ -218,8 +211,7 @@ void ZuROVUrazev::usb_connected(bool nrst)
     keepDfuHandOff();
     msgTimer.stop();
     connect(messenger, &ZuHalAbstractMessenger::dataReady, this, &ZuROVUrazev::msg_ready, Qt::UniqueConnection);
-    connect(messenger, &ZuHalAbstractMessenger::disconnected, this, &ZuROVUrazev::usb_disconnected,
-            Qt::UniqueConnection);
+    connect(messenger, &ZuHalAbstractMessenger::disconnected, this, &ZuROVUrazev::link_ended, Qt::UniqueConnection);
     statusText->clear();
     addressShown.clear();
     addressInfoShown.clear();
@@ -288,7 +280,7 @@ void ZuROVUrazev::ping_timeout()
         if (!self)
             return;
         relayConnect = false;
-        dropConnection();
+        usb_disconnected();
         return;
     }
     QStringList items;
@@ -306,7 +298,7 @@ void ZuROVUrazev::ping_timeout()
         if (!self)
             return;
         relayConnect = false;
-        dropConnection();
+        usb_disconnected();
         return;
     }
     const int index = items.indexOf(choice);
@@ -325,7 +317,7 @@ void ZuROVUrazev::msg_timeout()
     // while the box is shown, finds no exchange (or no link) to go on with.
     switch (state) {
     case CS_GET_ADDR:
-        dropConnection();
+        usb_disconnected();
         pageWarning(this, tr("Communication Failure"),
                     tr("MC did not respond to an address request.\nAborting connection..."));
         break;
@@ -356,7 +348,7 @@ void ZuROVUrazev::msg_timeout()
         endAfterReset(tr("The device did not confirm the reset; it may be restarting"));
         break;
     default:
-        dropConnection();
+        usb_disconnected();
         pageWarning(this, tr("Communication Error"), tr("MC is not responding"));
         break;
     }
@@ -365,8 +357,20 @@ void ZuROVUrazev::msg_timeout()
 void ZuROVUrazev::endAfterReset(const QString &notice)
 {
     logInfo(notice);
-    dropConnection();
+    usb_disconnected();
     ui->statusbar->showMessage(notice, StatusNoticeMs);
+}
+
+void ZuROVUrazev::link_ended()
+{
+    logWarning(tr("The connection to the device has ended"));
+    usb_disconnected();
+}
+
+bool ZuROVUrazev::linksLocalEmulator(const ZuHalAbstractMessenger &link) const
+{
+    return link.type() == ZuHalAbstractMessenger::ZU_HAL_TCP && localDebugger->process()->state() != QProcess::NotRunning
+        && link.toString() == ZuHalTCPMessenger::emulatorAddress(localDebugger->port());
 }
 
 void ZuROVUrazev::usb_disconnected()
@@ -392,9 +396,15 @@ void ZuROVUrazev::usb_disconnected()
     device.gpioMap.clear();
     freeConfigWidget();
     if (messenger) {
-        messenger->disconnect(this);
-        messenger->deleteLater();
+        ZuHalAbstractMessenger *link = messenger;
         messenger = nullptr;
+        link->disconnect(this);
+        // The emulator tells of the end of every connection; of one the
+        // window ends itself it need not.
+        if (link->isOpen() && linksLocalEmulator(*link))
+            localDebugger->ownConnectionClosed();
+        link->close();
+        link->deleteLater();
     }
     setupControls();
     forgetMachinePosition();

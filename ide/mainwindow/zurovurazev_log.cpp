@@ -8,13 +8,13 @@
 #include "first_window_size.h"
 #include "kolmproject.h"
 #include "qmaterialfont.h"
+#include "shown_line.h"
 #include "after_shown.h"
 #include "ui_zurovurazev.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -54,37 +54,53 @@ void ZuROVUrazev::logError(QString data)
 
 // Lines are queued and appended together once a frame has passed, LogSlice
 // lines a turn: a burst of lines costs one layout of the panel per slice and
-// a stream one per frame, not one per line, and no turn takes long.
+// a stream one per frame, not one per line, and no turn takes long. A line
+// longer than a line shown whole is cut first, before its angle brackets
+// grow into entities.
 void ZuROVUrazev::appendLogLine(const QString &colorName, const QString &data)
 {
-    QString text = data;
-    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    m_pendingLog << QStringLiteral("<font color=\"%1\">%2</font>").arg(colorName, text);
-    // The panel keeps only its newest lines; older queued ones would be
-    // dropped at once.
-    if (m_pendingLog.size() > LogLines)
-        m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.end() - LogLines);
+    m_pendingLog << logLineHtml(colorName, shownLine(data));
+    // The panel keeps only its newest lines: older queued ones are dropped
+    // at once, and the panel says how many where they were.
+    if (m_pendingLog.size() > LogLines) {
+        const int dropped = m_pendingLog.size() - LogLines;
+        m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + dropped);
+        m_skippedLog += dropped;
+    }
     if (!m_logFlush.isActive())
         m_logFlush.start(LogFrameMs);
+}
+
+QString ZuROVUrazev::logLineHtml(const QString &colorName, const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return QStringLiteral("<p><font color=\"%1\">%2</font></p>").arg(colorName, escaped);
 }
 
 void ZuROVUrazev::flushLog(int most)
 {
     if (m_pendingLog.isEmpty())
         return;
-    const int count = most < 0 ? m_pendingLog.size() : qMin(most, m_pendingLog.size());
-    // One parse of the slice, one paragraph per line.
+    // One parse of the slice, one paragraph per line; lines dropped from
+    // the queue's front come before it.
+    QString html;
+    if (m_skippedLog > 0) {
+        html += logLineHtml(QMaterialIcon::instance()->color(QMaterialIcon::Warning).name(),
+                            tr("Lines skipped, too many at once: %1").arg(m_skippedLog));
+        m_skippedLog = 0;
+    }
+    const int lines = most < 0 ? m_pendingLog.size() : qMin(most, m_pendingLog.size());
+    int count = 0;
+    while (count < lines && (most < 0 || count == 0 || html.size() < LogSliceChars))
+        html += m_pendingLog.at(count++);
     QTextDocument *doc = ui->logBrowser->document();
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     if (!doc->isEmpty())
         cursor.insertBlock();
-    QString html;
-    html.reserve(count * 64);
-    for (int i = 0; i < count; ++i)
-        html += QLatin1String("<p>") + m_pendingLog.at(i) + QLatin1String("</p>");
     cursor.insertHtml(html);
     cursor.endEditBlock();
     m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + count);
@@ -94,6 +110,14 @@ void ZuROVUrazev::flushLog(int most)
         m_logFlush.start(LogFrameMs);
     QScrollBar *bar = ui->logBrowser->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+void ZuROVUrazev::clearLog()
+{
+    m_logFlush.stop();
+    m_pendingLog.clear();
+    m_skippedLog = 0;
+    ui->logBrowser->clear();
 }
 
 void ZuROVUrazev::readSettings()

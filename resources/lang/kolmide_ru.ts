@@ -3394,6 +3394,14 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <source>The script has faulted (%1)</source>
         <translation>Скрипт завершился аварийно (%1)</translation>
     </message>
+    <message>
+        <source>The connection to the device has ended</source>
+        <translation>Соединение с устройством прервано</translation>
+    </message>
+    <message>
+        <source>Lines skipped, too many at once: %1</source>
+        <translation>Пропущено строк (слишком много сразу): %1</translation>
+    </message>
 </context>
 <context>
     <name>hiddfu_runner</name>

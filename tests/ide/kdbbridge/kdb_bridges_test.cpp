@@ -180,7 +180,7 @@ void KdbBridgesTest::emulatorServesPort()
         QSettings().setValue(KolmLocalDebugger::PortKey, port);
         debugger.start();
         QCOMPARE(debugger.process()->arguments(),
-                 (QStringList{"-e", "-l", "info", "--no-core", "--log-net", "-p", QString::number(port)}));
+                 (QStringList{"-e", "-l", "warn", "--no-core", "--log-net", "-p", QString::number(port)}));
         QVERIFY(debugger.process()->waitForStarted(kWaitMs));
         QTcpSocket socket;
         for (int i = 0; i < 200 && socket.state() != QAbstractSocket::ConnectedState &&

@@ -3,6 +3,8 @@
 // shell text of KDB_STANDIN, so each case writes exactly the lines it needs.
 
 #include "kolmlocaldebugger.h"
+#include "gui_gap_meter.h"
+#include "shown_line.h"
 #include "spy_texts.h"
 #include "temp_settings.h"
 
@@ -11,11 +13,18 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
 constexpr int kWaitMs = 15000;
-const QStringList kArguments{"-e", "-l", "info", "--no-core", "--log-net", "-p", "5542"};
+// Warnings and errors, the network's among them, and no notes.
+const QStringList kArguments{"-e", "-l", "warn", "--no-core", "--log-net", "-p", "5542"};
+// The longest stall of the thread while the stand-in runs: generous for a
+// loaded machine under sanitizers.
+constexpr double kStallBoundMs = 1500;
+// A line of a few MB on standard error, without a line end.
+const char kLongLine[] = "head -c 3000000 /dev/zero | tr '\\000' a >&2";
 
 } // namespace
 
@@ -28,6 +37,11 @@ private slots:
     void arguments();
     void routing_data();
     void routing();
+    void ownCloseHidesItsEnd_data();
+    void ownCloseHidesItsEnd();
+    void newStartForgetsOwnCloses();
+    void longLineIsCut_data();
+    void longLineIsCut();
     void doubleStart();
     void stopEndsIt();
     void stoppedReportIsNoFailure();
@@ -35,6 +49,12 @@ private slots:
     void exitCode();
     void stopWithoutStart();
     void destroyedWhileRunning();
+
+private:
+    // Runs the stand-in with the row's script to its end, the owner having
+    // closed `closes` connections as it started, and compares the output
+    // and error lines with the row's; the thread goes on meanwhile.
+    void checkLines(int closes);
 };
 
 void LocalDebuggerStandinTest::init()
@@ -89,8 +109,11 @@ void LocalDebuggerStandinTest::routing_data()
     QTest::newRow("net warning kept as output")
         << "echo 'asm net warning: client does not read - dropped' >&2"
         << QStringList{"net warning: client does not read - dropped"} << QStringList();
-    QTest::newRow("the window's own close dropped")
-        << "echo 'asm net error: client receive error (0)' >&2" << QStringList() << QStringList();
+    // The client closed the connection: told while the owner says nothing
+    // of closing it.
+    QTest::newRow("end of the stream kept as output")
+        << "echo 'asm net error: client receive error (0)' >&2"
+        << QStringList{"net error: client receive error (0)"} << QStringList();
     QTest::newRow("net error kept as output") << "echo 'asm net error: client receive error (104)' >&2"
                                               << QStringList{"net error: client receive error (104)"} << QStringList();
     QTest::newRow("other category kept") << "echo 'asm emu note: x' >&2" << QStringList()
@@ -112,6 +135,11 @@ void LocalDebuggerStandinTest::routing_data()
 
 void LocalDebuggerStandinTest::routing()
 {
+    checkLines(0);
+}
+
+void LocalDebuggerStandinTest::checkLines(int closes)
+{
     QFETCH(QString, script);
     QFETCH(QStringList, outputs);
     QFETCH(QStringList, errors);
@@ -121,10 +149,86 @@ void LocalDebuggerStandinTest::routing()
     QSignalSpy output(&debugger, &KolmLocalDebugger::output);
     QSignalSpy error(&debugger, &KolmLocalDebugger::error);
     QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
+    GuiGapMeter meter;
     debugger.start();
+    for (int i = 0; i < closes; ++i)
+        debugger.ownConnectionClosed();
     QVERIFY(finished.wait(kWaitMs));
     QCOMPARE(spyTexts(output), QStringList{kArguments.join(' ')} + outputs);
     QCOMPARE(spyTexts(error), errors);
+    QVERIFY2(meter.longestMs() < kStallBoundMs, qPrintable(QString::number(meter.longestMs())));
+}
+
+// The owner closed `closes` connections itself: as many ends of
+// connections go untold, whatever the error, and no other line.
+void LocalDebuggerStandinTest::ownCloseHidesItsEnd_data()
+{
+    QTest::addColumn<int>("closes");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QStringList>("errors");
+    const QString reset = "echo 'asm net error: client receive error (104)' >&2;";
+    const QString stalled = "echo 'asm net warning: client does not read - dropped' >&2;";
+    QTest::newRow("connection reset") << 1 << reset << QStringList() << QStringList();
+    QTest::newRow("end of the stream") << 1 << "echo 'asm net error: client receive error (0)' >&2"
+                                       << QStringList() << QStringList();
+    QTest::newRow("broken pipe") << 1 << "echo 'asm net error: client transmit error (32)' >&2" << QStringList()
+                                 << QStringList();
+    QTest::newRow("the next connection's end is told")
+        << 1 << reset + stalled << QStringList{"net warning: client does not read - dropped"} << QStringList();
+    QTest::newRow("two closes") << 2 << reset + stalled << QStringList() << QStringList();
+    QTest::newRow("notes and other categories go as ever")
+        << 1 << "echo 'asm net note: written 24 to client' >&2; echo 'asm emu warning: w' >&2;" + reset + reset
+        << QStringList{"net error: client receive error (104)"} << QStringList{"emu warning: w"};
+}
+
+void LocalDebuggerStandinTest::ownCloseHidesItsEnd()
+{
+    QFETCH(int, closes);
+    checkLines(closes);
+}
+
+// Closes the owner told of an emulator that has ended are no closes of the
+// next one's connections.
+void LocalDebuggerStandinTest::newStartForgetsOwnCloses()
+{
+    TempSettings settings;
+    qputenv("KDB_STANDIN", "exit 0");
+    KolmLocalDebugger debugger;
+    QSignalSpy output(&debugger, &KolmLocalDebugger::output);
+    QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
+    debugger.start();
+    debugger.ownConnectionClosed();
+    QVERIFY(finished.wait(kWaitMs));
+    // Nor is a close counted while none runs.
+    debugger.ownConnectionClosed();
+    qputenv("KDB_STANDIN", "echo 'asm net error: client receive error (104)' >&2");
+    debugger.start();
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(spyTexts(output).last(), QStringLiteral("net error: client receive error (104)"));
+}
+
+// A child that writes a few MB without a line end: the bridge keeps the
+// line's start, the line comes cut once it ends, and the next one whole.
+void LocalDebuggerStandinTest::longLineIsCut_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QStringList>("errors");
+    const QString cut = QString(ShownLineChars - lineCutMark().size(), QLatin1Char('a')) + lineCutMark();
+    QTest::newRow("error") << QString(kLongLine) + "; echo >&2; echo 'asm error: next' >&2" << QStringList()
+                           << QStringList{cut, "next"};
+    QTest::newRow("network error")
+        << "printf 'asm net error: ' >&2; " + QString(kLongLine) + "; echo >&2"
+        << QStringList{"net error: " + cut.mid(int(strlen("asm net error: ")))} << QStringList();
+    QTest::newRow("standard output") << "head -c 3000000 /dev/zero | tr '\\000' a; echo; echo next"
+                                     << QStringList{cut, "next"} << QStringList();
+    QTest::newRow("never ended") << QString(kLongLine) << QStringList() << QStringList();
+}
+
+void LocalDebuggerStandinTest::longLineIsCut()
+{
+    checkLines(0);
 }
 
 void LocalDebuggerStandinTest::doubleStart()

@@ -111,6 +111,8 @@ private slots:
     void connectionStartsUnknown();
     void disconnectShowsNoLaterBox_data();
     void disconnectShowsNoLaterBox();
+    void linkEndSaysSo_data();
+    void linkEndSaysSo();
     void discovery_data();
     void discovery();
     void windowGoesInsideWait_data();
@@ -482,6 +484,35 @@ void ZuROVUrazevConnectTest::disconnectShowsNoLaterBox()
     QVERIFY(!m_window->messenger);
     QCOMPARE(int(m_window->state), int(ZuROVUrazev::CS_IDLE));
     QCOMPARE(m_window->connectionStatus->toolTip(), QStringLiteral("Not connected"));
+}
+
+// A link that ends without the window closing it says so in the log,
+// once; one the window closes says nothing.
+void ZuROVUrazevConnectTest::linkEndSaysSo_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("said");
+    QTest::newRow("the device ends it") << QStringLiteral("device") << 1;
+    QTest::newRow("Disconnect") << QStringLiteral("disconnect") << 0;
+    QTest::newRow("the window closes") << QStringLiteral("close") << 0;
+}
+
+void ZuROVUrazevConnectTest::linkEndSaysSo()
+{
+    QFETCH(QString, end);
+    QFETCH(int, said);
+    QPointer<FakeMessenger> fake = attach(0x0042, 0xFFFF);
+    if (end == QLatin1String("device"))
+        fake->close();
+    else if (end == QLatin1String("disconnect"))
+        m_window->ui->actionConnect->trigger();
+    else
+        m_window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(fake.isNull(), 10000);
+    QTest::qWait(100);
+    QVERIFY(!m_window->messenger);
+    QCOMPARE(m_window->connectionStatus->toolTip(), QStringLiteral("Not connected"));
+    QCOMPARE(logText().count(QStringLiteral("The connection to the device has ended")), said);
 }
 
 void ZuROVUrazevConnectTest::discovery_data()

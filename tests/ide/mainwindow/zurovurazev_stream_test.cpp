@@ -3,7 +3,8 @@
 // as fast as the window takes them: the window keeps its link, shows the
 // messages, turns its pages at a click that comes through the X server,
 // its event loop never stands still for long and its log panel is repainted
-// at a display's rate, not once per turn of the event loop.
+// at a display's rate, not once per turn of the event loop; a Disconnect
+// in the middle of it leaves no word of the connection's end.
 
 #include "zurovurazev.h"
 
@@ -109,6 +110,8 @@ private slots:
 
 private:
     QString logText();
+    // Connect, the emulator entry chosen, until the device is known.
+    void connectToEmulator();
 
     std::unique_ptr<WindowSession> m_session;
     std::unique_ptr<ProjectFolder> m_folder;
@@ -142,6 +145,18 @@ QString ZuROVUrazevStreamTest::logText()
     return m_window->ui->logBrowser->toPlainText();
 }
 
+void ZuROVUrazevStreamTest::connectToEmulator()
+{
+    QString picked;
+    ModalDriver modal;
+    modal.passOver(isProgressDialog);
+    modal.then(pickEmulatorEntry(&picked));
+    m_window->ui->actionConnect->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->state == ZuROVUrazev::CS_IDLE && m_window->device.kind == ZuROVUrazev::D_PLC
+                                 && m_window->ui->progressBar->isHidden(),
+                             StartMs);
+}
+
 // About a thousand messages a second, and a script that sends as fast as
 // the window takes its messages.
 void ZuROVUrazevStreamTest::windowAnswersDuringStream_data()
@@ -158,17 +173,9 @@ void ZuROVUrazevStreamTest::windowAnswersDuringStream()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 
-    {
-        QString picked;
-        ModalDriver modal;
-        modal.passOver(isProgressDialog);
-        modal.then(pickEmulatorEntry(&picked));
-        m_window->ui->actionConnect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->state == ZuROVUrazev::CS_IDLE
-                                     && m_window->device.kind == ZuROVUrazev::D_PLC
-                                     && m_window->ui->progressBar->isHidden(),
-                                 StartMs);
-    }
+    connectToEmulator();
+    if (QTest::currentTestFailed())
+        return;
     m_folder = std::make_unique<ProjectFolder>();
     m_folder->write("main.kos", streamScript(pause));
     m_folder->write("Emulator.kbsp", readBytes(QStringLiteral(KOLM_EMULATOR_BSP)));
@@ -241,6 +248,22 @@ void ZuROVUrazevStreamTest::windowAnswersDuringStream()
     const int frames = int(streamedMs * LogFramesPerSecond / 1000) + 2 * turned;
     QVERIFY2(logPaints.count() <= frames,
              qPrintable(QStringLiteral("%1 repaints of the log panel in %2 ms").arg(logPaints.count()).arg(streamedMs)));
+
+    // Disconnect in the middle of the stream: neither the emulator's word
+    // on the end of that connection nor the window's on a link that ended
+    // shows. The emulator has told of it once it serves the next one.
+    const QString mark = QStringLiteral("Disconnect by the test");
+    m_window->logInfo(mark);
+    m_window->ui->actionConnect->trigger();
+    QVERIFY(!m_window->messenger);
+    connectToEmulator();
+    if (QTest::currentTestFailed())
+        return;
+    const QString afterDisconnect = logText().section(mark, -1);
+    QVERIFY2(!afterDisconnect.contains(QStringLiteral("net error"))
+                 && !afterDisconnect.contains(QStringLiteral("net warning"))
+                 && !afterDisconnect.contains(QStringLiteral("The connection to the device has ended")),
+             qPrintable(afterDisconnect));
 }
 
 QTEST_MAIN(ZuROVUrazevStreamTest)
