@@ -388,7 +388,7 @@ private:
     void forgetMachinePosition();
     // Says that the script has ended, with main's result.
     void reportScriptEnd(qint32 result);
-    // Says that the script has faulted, with the machine's error.
+    // Says that the script has faulted, with the name of its fault.
     void reportScriptFault();
     // Sends a virtual machine request of a debug action; a failure is
     // reported and ends the refresh.

@@ -81,7 +81,7 @@ void ZuROVUrazev::reportScriptEnd(qint32 result)
 
 void ZuROVUrazev::reportScriptFault()
 {
-    const QString text = tr("The script has faulted (%1)").arg(ui->zudbgPage->errorText());
+    const QString text = tr("The script has faulted (%1)").arg(ui->zudbgPage->faultText());
     logError(text);
     statusBar()->showMessage(text);
 }

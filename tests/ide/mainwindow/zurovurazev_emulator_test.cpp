@@ -84,6 +84,23 @@ const QByteArray EndingScript = "var main()\n"
                                 "    return a + 1;\n"
                                 "}\n";
 
+// A division by zero in main's second line.
+const QByteArray DivisionByZeroScript = "var z;\n"
+                                        "var main()\n"
+                                        "{\n"
+                                        "    var a = 7;\n"
+                                        "    var b = a / z;\n"
+                                        "    return b;\n"
+                                        "}\n";
+
+// A read through an address that is neither RAM, nor data, nor code.
+const QByteArray OutOfRangeReadScript = "var main()\n"
+                                        "{\n"
+                                        "    var p = 0x30000000;\n"
+                                        "    var b = *p;\n"
+                                        "    return b;\n"
+                                        "}\n";
+
 // A call of a function with more arguments than the stack holds: the
 // pushes of its one line overflow the stack before the call is made.
 QByteArray overflowScript()
@@ -136,7 +153,8 @@ private slots:
     void startAtTheEntry();
     void interruptEndsEndlessNext();
     void stepStopsAtScriptEnd();
-    void nextOverAnOverflowEnds();
+    void nextOverAFaultEnds_data();
+    void nextOverAFaultEnds();
     void startDebuggingAfterACrash();
     void closeShowsShutdownDialog();
 
@@ -652,26 +670,45 @@ void ZuROVUrazevEmulatorTest::stepStopsAtScriptEnd()
     QVERIFY(!asmMarked(listing));
 }
 
-// Next over a line whose call overflows the stack ends at the fault, which
-// the log, the status bar and the flags tree show: the machine takes no
-// further step, so only Restart stays on, and it starts the script afresh.
-void ZuROVUrazevEmulatorTest::nextOverAnOverflowEnds()
+// Next over the lines up to a fault ends at the fault, which the log, the status
+// bar and the flags tree show, each fault by its name: the error code the
+// machine wrote, or, where it wrote none, the segmentation fault it
+// signalled. The machine takes no further step, so Step, Next, Continue and
+// Interrupt are off, and Restart starts the script afresh.
+void ZuROVUrazevEmulatorTest::nextOverAFaultEnds_data()
 {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("errorShown");
+    QTest::newRow("stack overflow") << overflowScript() << "stack overflow" << "stack overflow";
+    QTest::newRow("division by zero") << DivisionByZeroScript << "segmentation fault" << "no error";
+    QTest::newRow("out-of-range read") << OutOfRangeReadScript << "segmentation fault" << "no error";
+}
+
+void ZuROVUrazevEmulatorTest::nextOverAFaultEnds()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, fault);
+    QFETCH(QString, errorShown);
     connectEmulator();
     QVERIFY(!QTest::currentTestFailed());
-    openProject(overflowScript());
+    openProject(script);
     startDebugging();
     QVERIFY(!QTest::currentTestFailed());
     ZuASMDebugger *page = m_window->ui->zudbgPage;
     Ui_ZuROVUrazev *ui = m_window->ui;
-    ui->actionDebug_Next->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->state == ZuROVUrazev::CS_IDLE && ui->actionRestart_Debugging->isEnabled(),
-                             RefreshMs);
+    // Line by line up to the fault.
+    for (int line = 0; line < 5 && ui->actionDebug_Next->isEnabled(); ++line) {
+        ui->actionDebug_Next->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->state == ZuROVUrazev::CS_IDLE
+                                     && ui->actionRestart_Debugging->isEnabled(),
+                                 RefreshMs);
+    }
     QCOMPARE(page->mode(), ZuASMDebugger::Step);
-    const QString fault = QStringLiteral("The script has faulted (stack overflow)");
-    QVERIFY(logText().contains(fault));
-    QCOMPARE(m_window->statusBar()->currentMessage(), fault);
-    QCOMPARE(flagsShown(), (QStringList{QStringLiteral("stack overflow"), QStringLiteral("on")}));
+    const QString faulted = QStringLiteral("The script has faulted (%1)").arg(fault);
+    QCOMPARE(m_window->statusBar()->currentMessage(), faulted);
+    QVERIFY(logText().contains(faulted));
+    QCOMPARE(flagsShown(), (QStringList{errorShown, QStringLiteral("on")}));
     for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt})
         QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
     // No request follows the refresh that found the fault.
