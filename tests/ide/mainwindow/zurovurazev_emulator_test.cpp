@@ -141,6 +141,16 @@ QByteArray overflowScript()
            "var main()\n{\n    return f(" + arguments.join(", ") + ");\n}\n";
 }
 
+// The object names, without "action", of the enabled ones of `actions`.
+QStringList enabledNames(const QList<QAction *> &actions)
+{
+    QStringList names;
+    for (const QAction *action : actions)
+        if (action->isEnabled())
+            names << action->objectName().mid(int(qstrlen("action")));
+    return names;
+}
+
 // Whether any text of the editor carries a background: the page's marker
 // of the current source location.
 bool sourceMarked(const QTextEdit *editor)
@@ -206,6 +216,13 @@ private:
     void startDebugging();
     // Next, line by line, until the machine can take no more steps.
     void nextToTheEnd();
+    // Connects, opens `script` and debugs it to its end by nextToTheEnd.
+    void debugToTheEnd(const QByteArray &script);
+    // The names, without "action", of the enabled debug actions (Restart,
+    // Step, Next, Continue, Interrupt) and script actions (Upload, Launch,
+    // Start Debugging).
+    QStringList debugActionsOn() const;
+    QStringList scriptActionsOn() const;
     // Replaces the main file's text in the editor, saves and builds it.
     void editAndBuild(const QByteArray &script);
     // Waits until no refresh runs and the debug actions are back.
@@ -311,6 +328,29 @@ void ZuROVUrazevEmulatorTest::nextToTheEnd()
     }
     QVERIFY(!ui->actionDebug_Next->isEnabled());
     QCOMPARE(m_window->ui->zudbgPage->mode(), ZuASMDebugger::Step);
+}
+
+void ZuROVUrazevEmulatorTest::debugToTheEnd(const QByteArray &script)
+{
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    openProject(script);
+    startDebugging();
+    QVERIFY(!QTest::currentTestFailed());
+    nextToTheEnd();
+}
+
+QStringList ZuROVUrazevEmulatorTest::debugActionsOn() const
+{
+    const Ui_ZuROVUrazev *ui = m_window->ui;
+    return enabledNames({ui->actionRestart_Debugging, ui->actionDebug_Step, ui->actionDebug_Next,
+                         ui->actionContinue, ui->actionInterrupt});
+}
+
+QStringList ZuROVUrazevEmulatorTest::scriptActionsOn() const
+{
+    const Ui_ZuROVUrazev *ui = m_window->ui;
+    return enabledNames({ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging});
 }
 
 void ZuROVUrazevEmulatorTest::editAndBuild(const QByteArray &script)
@@ -611,10 +651,7 @@ void ZuROVUrazevEmulatorTest::debugSession()
     // and no debug action acts on it.
     QVERIFY(!sourceMarked(editor));
     QVERIFY(!asmMarked(listing));
-    Ui_ZuROVUrazev *ui = m_window->ui;
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt,
-                         ui->actionRestart_Debugging})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList());
 }
 
 // Without the run to main the first stop shows the halted machine as it
@@ -691,8 +728,7 @@ void ZuROVUrazevEmulatorTest::stepStopsAtScriptEnd()
     const QString ended = QStringLiteral("The script has ended (return value 7)");
     QVERIFY(logText().contains(ended));
     QCOMPARE(m_window->statusBar()->currentMessage(), ended);
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList{QStringLiteral("Restart_Debugging")});
 
     m_window->resize(1000, 700);
     m_window->show();
@@ -753,20 +789,14 @@ void ZuROVUrazevEmulatorTest::nextOverAFaultEnds()
     QFETCH(QByteArray, script);
     QFETCH(QString, fault);
     QFETCH(QString, errorShown);
-    connectEmulator();
-    QVERIFY(!QTest::currentTestFailed());
-    openProject(script);
-    startDebugging();
+    debugToTheEnd(script);
     QVERIFY(!QTest::currentTestFailed());
     Ui_ZuROVUrazev *ui = m_window->ui;
-    nextToTheEnd();
-    QVERIFY(!QTest::currentTestFailed());
     const QString faulted = QStringLiteral("The script has faulted (%1)").arg(fault);
     QCOMPARE(m_window->statusBar()->currentMessage(), faulted);
     QVERIFY(logText().contains(faulted));
     QCOMPARE(flagsShown(), (QStringList{errorShown, QStringLiteral("on")}));
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList{QStringLiteral("Restart_Debugging")});
     // No request follows the refresh that found the fault.
     const int replies = m_replies.size();
     QTest::qWait(300);
@@ -827,24 +857,22 @@ void ZuROVUrazevEmulatorTest::newSessionAfterTheEnd()
 {
     QFETCH(QByteArray, script);
     QFETCH(bool, restart);
-    connectEmulator();
-    QVERIFY(!QTest::currentTestFailed());
-    openProject(script);
-    startDebugging();
-    QVERIFY(!QTest::currentTestFailed());
-    nextToTheEnd();
+    debugToTheEnd(script);
     QVERIFY(!QTest::currentTestFailed());
     Ui_ZuROVUrazev *ui = m_window->ui;
     QAction *begin = restart ? ui->actionRestart_Debugging : ui->actionStart_Debugging;
+    const QStringList allScriptActions{QStringLiteral("Upload"), QStringLiteral("Launch"),
+                                       QStringLiteral("Start_Debugging")};
+    const QStringList restartOnly{QStringLiteral("Restart_Debugging")};
+    const QString disassembled = QStringLiteral("Disassembly completed");
     for (int result = 8; result <= 10; ++result) {
         // The machine takes no more steps: the device takes a new script.
-        for (QAction *on : {ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging, ui->actionRestart_Debugging})
-            QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+        QCOMPARE(scriptActionsOn(), allScriptActions);
+        QCOMPARE(debugActionsOn(), restartOnly);
         editAndBuild(returningScript(result));
         QVERIFY(!QTest::currentTestFailed());
-        for (QAction *on : {ui->actionUpload, ui->actionStart_Debugging, ui->actionRestart_Debugging})
-            QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
-        const QString disassembled = QStringLiteral("Disassembly completed");
+        QCOMPARE(scriptActionsOn(), allScriptActions);
+        QCOMPARE(debugActionsOn(), restartOnly);
         const int sessions = logText().count(disassembled);
         {
             ModalDriver modal;
@@ -857,8 +885,7 @@ void ZuROVUrazevEmulatorTest::newSessionAfterTheEnd()
         QCOMPARE(flagsShown(), (QStringList{QStringLiteral("no error"), QStringLiteral("off")}));
         QVERIFY(!m_window->statusBar()->currentMessage().startsWith(QStringLiteral("The script has")));
         // A session runs: the machine is the debugger's until it ends.
-        for (QAction *off : {ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging})
-            QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+        QCOMPARE(scriptActionsOn(), QStringList());
         nextToTheEnd();
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(m_window->statusBar()->currentMessage(),
@@ -879,12 +906,7 @@ void ZuROVUrazevEmulatorTest::uploadAfterTheEnd_data()
 void ZuROVUrazevEmulatorTest::uploadAfterTheEnd()
 {
     QFETCH(QByteArray, script);
-    connectEmulator();
-    QVERIFY(!QTest::currentTestFailed());
-    openProject(script);
-    startDebugging();
-    QVERIFY(!QTest::currentTestFailed());
-    nextToTheEnd();
+    debugToTheEnd(script);
     QVERIFY(!QTest::currentTestFailed());
     editAndBuild(EditedGreetingScript);
     QVERIFY(!QTest::currentTestFailed());
@@ -903,9 +925,7 @@ void ZuROVUrazevEmulatorTest::uploadAfterTheEnd()
         QVERIFY(modal.seen().isEmpty());
     }
     QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Config);
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt,
-                         ui->actionRestart_Debugging})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList());
     ZuASMDebugger *page = ui->zudbgPage;
     QVERIFY(!sourceMarked(page->findChild<QTextEdit *>("codeEditor")));
     QVERIFY(!asmMarked(page->findChild<QTableView *>("asmTable")->model()));
@@ -924,12 +944,7 @@ void ZuROVUrazevEmulatorTest::uploadAfterTheEnd()
 // After main's return Launch runs the script afresh, out of the debugger.
 void ZuROVUrazevEmulatorTest::launchAfterTheEnd()
 {
-    connectEmulator();
-    QVERIFY(!QTest::currentTestFailed());
-    openProject(GreetAndEndScript);
-    startDebugging();
-    QVERIFY(!QTest::currentTestFailed());
-    nextToTheEnd();
+    debugToTheEnd(GreetAndEndScript);
     QVERIFY(!QTest::currentTestFailed());
     const QString greeting = QStringLiteral("PLC: hello");
     QCOMPARE(logText().count(greeting), 1);
@@ -938,9 +953,7 @@ void ZuROVUrazevEmulatorTest::launchAfterTheEnd()
     ui->actionLaunch->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(logText().count(greeting), 2, RefreshMs);
     QTRY_COMPARE(m_window->device.state, ZuROVUrazev::DS_Messaging);
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt,
-                         ui->actionRestart_Debugging})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList());
     QVERIFY(ui->actionStart_Debugging->isEnabled());
 }
 
@@ -948,12 +961,7 @@ void ZuROVUrazevEmulatorTest::launchAfterTheEnd()
 // unconnected; Connect and Start Debugging then debug the new script.
 void ZuROVUrazevEmulatorTest::disconnectDuringTheNewSession()
 {
-    connectEmulator();
-    QVERIFY(!QTest::currentTestFailed());
-    openProject(DivisionByZeroScript);
-    startDebugging();
-    QVERIFY(!QTest::currentTestFailed());
-    nextToTheEnd();
+    debugToTheEnd(DivisionByZeroScript);
     QVERIFY(!QTest::currentTestFailed());
     editAndBuild(returningScript(8));
     QVERIFY(!QTest::currentTestFailed());
@@ -980,9 +988,7 @@ void ZuROVUrazevEmulatorTest::disconnectDuringTheNewSession()
         QVERIFY(modal.seen().isEmpty());
     }
     QVERIFY(!ui->deviceBar->isEnabled());
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt,
-                         ui->actionRestart_Debugging})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList());
 
     connectEmulator();
     QVERIFY(!QTest::currentTestFailed());
