@@ -105,6 +105,10 @@ public:
     bool faulted() const;
     // The text of the stored flag word's error code, as the tree shows it.
     QString errorText() const;
+    // The name of the fault that stopped the machine: its error code's
+    // text, or, for a fault that wrote no code (a division by zero, an
+    // address outside the machine's memory), the segmentation fault.
+    QString faultText() const;
 
 public slots:
     void updateRegisters(const QVector<tvar> &regs);

@@ -21,6 +21,9 @@ enum VmFlagRow { ErrorRow, SegvRow, HaltRow, AckRow, CryptRow };
 enum OtherRow { InterruptRow, StackDepthRow };
 
 constexpr tvar SegvMask = 0x100;
+constexpr tvar ErrorMask = 0xFF;
+// The error code whose text names the Segv flag.
+constexpr tvar SegvCode = 10;
 
 struct FlagBit {
     int row;
@@ -151,7 +154,13 @@ bool ZuASMDebugger::faulted() const
 
 QString ZuASMDebugger::errorText() const
 {
-    return tr(errorCodeText(m_flags & 0xFF));
+    return tr(errorCodeText(m_flags & ErrorMask));
+}
+
+QString ZuASMDebugger::faultText() const
+{
+    const tvar code = m_flags & ErrorMask;
+    return tr(errorCodeText(code != 0 ? code : SegvCode));
 }
 
 void ZuASMDebugger::updateFlags(tvar flags)

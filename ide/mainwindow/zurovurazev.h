@@ -352,8 +352,15 @@ private:
     // DevState (zurovurazev_controls.cpp).
     void setupControls();
     // Launch starts or halts the device's script: on while a script is on
-    // record, off in a debugging session, which runs it step by step.
+    // record, off in a debugging session, which runs it step by step, until
+    // its machine can take no more steps.
     void updateLaunchAction();
+    // Upload, Launch and Start Debugging by DevState: a debugging session
+    // keeps them off until its machine can take no more steps.
+    void updateScriptActions();
+    // Whether the device takes a new script now: it runs one or waits for a
+    // start, or its debugging session has ended (the upload ends it).
+    bool deviceTakesScript() const;
     // Parses the device's configuration block and sets up the Device page
     // with its editor; the configuration warnings (zurovurazev_settings.cpp).
     void settingsRead();
@@ -390,17 +397,23 @@ private:
     bool debugging() const;
     bool debugStopped() const;
     bool debugCanRun() const;
+    // Stopped for good: the session's machine can take no more steps.
+    bool debugEnded() const;
+    // Whether the project's build is no longer the image the session
+    // debugs: it has changes since, or another image was built.
+    bool debugImageStale() const;
     // The machine can run no further: it has faulted, or its next
     // instruction ends the script.
     bool machineEnded() const;
-    // Enables the debug actions by the three above.
+    // Enables the debug actions by the above, and the script actions
+    // that an ended session gives back.
     void updateDebugActions();
     // The script runs or the device is gone: the page marks no current
     // instruction, and the status bar's notice goes.
     void forgetMachinePosition();
     // Says that the script has ended, with main's result.
     void reportScriptEnd(qint32 result);
-    // Says that the script has faulted, with the machine's error.
+    // Says that the script has faulted, with the name of its fault.
     void reportScriptFault();
     // Sends a virtual machine request of a debug action; a failure is
     // reported and ends the refresh.
@@ -518,6 +531,8 @@ private:
     // Console fields set once per event-loop turn under a flood of replies.
     TurnUpdates *consoleUpdates = nullptr;
     KolmDisassembler *disassembler;
+    // The image, as built, that the debugging session's listing shows.
+    QByteArray m_debuggedImage;
     QRegularExpressionValidator *hexValidator = nullptr;
     KolmLocalDebugger *localDebugger;
     QSettings settings;

@@ -48,7 +48,8 @@ void ZuROVUrazev::on_actionLaunch_triggered()
         logInfo(tr("Halting the virtual machine"));
         state = CS_ASM_HALT;
         sent = sendCfgPacket(CmdAsmCtrl, AsmHalt, QByteArray(), false);
-    } else if (device.state == DS_Config) {
+    } else if (device.state == DS_Config || debugEnded()) {
+        // A machine at the end of a debugging session starts afresh.
         logInfo(tr("Restarting the virtual machine"));
         state = CS_ASM_START;
         sent = sendCfgPacket(CmdAsmCtrl, AsmStart, QByteArray(), false);

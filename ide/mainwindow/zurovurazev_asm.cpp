@@ -235,6 +235,9 @@ void ZuROVUrazev::processAsmCtrl(unsigned short sub, const unsigned char *, unsi
             processNextAsmState(&next);
             return;
         case CS_WRITE_PREP:
+            // The machine waits for the new script: no position of an
+            // earlier run, or of a debugging session that ends here, holds.
+            forgetMachinePosition();
             device.state = DS_Config;
             setupControls();
             setProgress(tr("Generating config"), 0, 0);

@@ -31,13 +31,9 @@ void ZuROVUrazev::setupControls()
     ui->deviceBar->setEnabled(true);
 
     const quint32 caps = device.capabilities;
-    const bool takesUploads = caps & (DeviceCapability::Configurable | DeviceCapability::Scripts);
     const DevState devState = device.state;
-    ui->actionDownload->setVisible(takesUploads);
-    ui->actionUpload->setEnabled(takesUploads && (devState == DS_Messaging || devState == DS_Config));
-    updateLaunchAction();
+    ui->actionDownload->setVisible(caps & (DeviceCapability::Configurable | DeviceCapability::Scripts));
     ui->actionDownload->setEnabled(devState != DS_Config);
-    ui->actionStart_Debugging->setEnabled(devState != DS_Debugging);
 
     if (devState == DS_Invalid) {
         pagesel_clicked(T_Script);
@@ -77,7 +73,20 @@ void ZuROVUrazev::setupControls()
     }
 }
 
+bool ZuROVUrazev::deviceTakesScript() const
+{
+    return messenger && (device.state == DS_Messaging || device.state == DS_Config || debugEnded());
+}
+
 void ZuROVUrazev::updateLaunchAction()
 {
-    ui->actionLaunch->setEnabled(device.imageSize != 0 && device.state != DS_Debugging);
+    ui->actionLaunch->setEnabled(device.imageSize != 0 && (device.state != DS_Debugging || debugEnded()));
+}
+
+void ZuROVUrazev::updateScriptActions()
+{
+    const bool takesUploads = device.capabilities & (DeviceCapability::Configurable | DeviceCapability::Scripts);
+    ui->actionUpload->setEnabled(takesUploads && deviceTakesScript());
+    updateLaunchAction();
+    ui->actionStart_Debugging->setEnabled(device.state != DS_Debugging || debugEnded());
 }

@@ -48,9 +48,21 @@ bool ZuROVUrazev::debugCanRun() const
     return debugStopped() && !machineEnded();
 }
 
+bool ZuROVUrazev::debugEnded() const
+{
+    return debugStopped() && machineEnded();
+}
+
 bool ZuROVUrazev::machineEnded() const
 {
     return ui->zudbgPage->faulted() || ui->zudbgPage->atScriptEnd();
+}
+
+bool ZuROVUrazev::debugImageStale() const
+{
+    // Without a project there is no other build to debug.
+    const KolmProjectWindow *page = ui->projectPage;
+    return page->project() && (!page->compiled() || page->outputElf() != m_debuggedImage);
 }
 
 void ZuROVUrazev::updateDebugActions()
@@ -64,6 +76,8 @@ void ZuROVUrazev::updateDebugActions()
     // Interrupt also ends a refresh that keeps stepping.
     ui->actionInterrupt->setEnabled(debugging() && !machineEnded()
                                     && (state == CS_IDLE || state == CS_ASM_STATE));
+    // The machine of an ended session waits for a new script or a start.
+    updateScriptActions();
 }
 
 void ZuROVUrazev::forgetMachinePosition()
@@ -81,7 +95,7 @@ void ZuROVUrazev::reportScriptEnd(qint32 result)
 
 void ZuROVUrazev::reportScriptFault()
 {
-    const QString text = tr("The script has faulted (%1)").arg(ui->zudbgPage->errorText());
+    const QString text = tr("The script has faulted (%1)").arg(ui->zudbgPage->faultText());
     logError(text);
     statusBar()->showMessage(text);
 }
@@ -164,7 +178,8 @@ void ZuROVUrazev::debuggerInit()
 
 void ZuROVUrazev::startDisassembly()
 {
-    disassembler->run(ui->projectPage->outputElf());
+    m_debuggedImage = ui->projectPage->outputElf();
+    disassembler->run(m_debuggedImage);
 }
 
 void ZuROVUrazev::disasm_finished(bool ok)
@@ -225,6 +240,12 @@ void ZuROVUrazev::on_actionRestart_Debugging_triggered()
 {
     if (!debugStopped())
         return;
+    // The script was edited or built anew since: the new build is
+    // uploaded and debugged from its start.
+    if (debugImageStale()) {
+        on_actionStart_Debugging_triggered();
+        return;
+    }
     forgetMachinePosition();
     const bool toMain = AppSettings::RunToMain.value(settings);
     ui->zudbgPage->setMode(toMain ? ZuASMDebugger::RunToMain : ZuASMDebugger::Init);

@@ -189,8 +189,7 @@ void ZuROVUrazev::project_modified(bool on)
 
 void ZuROVUrazev::project_compiled(bool on)
 {
-    const bool deviceMode = device.state == DS_Messaging || device.state == DS_Config;
-    ui->actionUpload->setEnabled(on && messenger && deviceMode);
+    ui->actionUpload->setEnabled(on && deviceTakesScript());
 }
 
 void ZuROVUrazev::project_compilationFinished(bool)

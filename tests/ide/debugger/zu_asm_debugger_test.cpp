@@ -287,22 +287,31 @@ void ZuAsmDebuggerTest::chunksOutsideImage()
     QCOMPARE(values.mid(67, 2), (QStringList{QString::number(0x01010101), "0"}));
 }
 
+// The tree shows the error code and each flag; the fault's name is the
+// code's text, or the segmentation fault where the machine wrote no code.
 void ZuAsmDebuggerTest::flags_data()
 {
     QTest::addColumn<uint>("flags");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("segmentation fault, halt, crypt")
-        << uint(10 | 0x800 | 0x2000) << QStringList{"segmentation fault", "off", "on", "off", "on"};
-    QTest::newRow("unknown code") << uint(0x2A) << QStringList{"unknown code", "off", "off", "off", "off"};
-    QTest::newRow("segv and ack") << uint(0x100 | 0x1000 | 0x200) << QStringList{"no error", "on", "off", "on", "off"};
-    QTest::newRow("end of file") << uint(9) << QStringList{"end of file", "off", "off", "off", "off"};
-    QTest::newRow("last code bit") << uint(0xFF | 0xFFFFC000) << QStringList{"unknown code", "off", "off", "off", "off"};
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("segmentation fault, halt, crypt") << uint(10 | 0x800 | 0x2000)
+        << QStringList{"segmentation fault", "off", "on", "off", "on"} << "segmentation fault";
+    QTest::newRow("unknown code") << uint(0x2A) << QStringList{"unknown code", "off", "off", "off", "off"}
+                                  << "unknown code";
+    QTest::newRow("segv and ack") << uint(0x100 | 0x1000 | 0x200) << QStringList{"no error", "on", "off", "on", "off"}
+                                  << "segmentation fault";
+    QTest::newRow("stack overflow") << uint(7 | 0x100) << QStringList{"stack overflow", "on", "off", "off", "off"}
+                                    << "stack overflow";
+    QTest::newRow("end of file") << uint(9) << QStringList{"end of file", "off", "off", "off", "off"} << "end of file";
+    QTest::newRow("last code bit") << uint(0xFF | 0xFFFFC000) << QStringList{"unknown code", "off", "off", "off", "off"}
+                                   << "unknown code";
 }
 
 void ZuAsmDebuggerTest::flags()
 {
     QFETCH(uint, flags);
     QFETCH(QStringList, values);
+    QFETCH(QString, fault);
     Page p;
     p.page.setupStack(4);
     p.page.updateISR(3);
@@ -310,6 +319,7 @@ void ZuAsmDebuggerTest::flags()
     QCOMPARE(treeValues(p), (values + QStringList{"3", "4"}));
     const QModelIndex halt = p.tree->index(2, 1, p.tree->index(0, 0));
     QVERIFY(!halt.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(p.page.faultText(), fault);
 }
 
 void ZuAsmDebuggerTest::clearKeepsTreeUntilRefresh()

@@ -3,7 +3,9 @@
 // writes a script that runs and sends a message, at once or on Launch; a
 // reconnection finds it; the stored image reads back; Start Debugging
 // writes, disassembles and stops it, and the debug actions step, interrupt
-// and continue it with the debugger page following; closing the window
+// and continue it with the debugger page following; a session whose machine
+// faulted or returned gives the controls back for an edited script, debugged
+// anew or uploaded and launched; closing the window
 // stops the emulator behind a dialog that keeps the window from input. An
 // upload that gives the controller a new address writes the whole script and
 // the next connection finds the controller there; a factory reset ends the
@@ -84,6 +86,48 @@ const QByteArray EndingScript = "var main()\n"
                                 "    return a + 1;\n"
                                 "}\n";
 
+// A script that returns `result` from main.
+QByteArray returningScript(int result)
+{
+    return "var main()\n"
+           "{\n"
+           "    var a;\n"
+           "    a = " + QByteArray::number(result) + ";\n"
+           "    return a;\n"
+           "}\n";
+}
+
+// A script that sends "edited" to the computer and runs on.
+const QByteArray EditedGreetingScript = "var main()\n"
+                                        "{\n"
+                                        "    memcpy(&MSG.TX, \"edited\", 6);\n"
+                                        "    for (;;) { }\n"
+                                        "}\n";
+
+// A script that sends "hello" to the computer and ends.
+const QByteArray GreetAndEndScript = "var main()\n"
+                                     "{\n"
+                                     "    memcpy(&MSG.TX, \"hello\", 5);\n"
+                                     "    return 1;\n"
+                                     "}\n";
+
+// A division by zero in main's second line.
+const QByteArray DivisionByZeroScript = "var z;\n"
+                                        "var main()\n"
+                                        "{\n"
+                                        "    var a = 7;\n"
+                                        "    var b = a / z;\n"
+                                        "    return b;\n"
+                                        "}\n";
+
+// A read through an address that is neither RAM, nor data, nor code.
+const QByteArray OutOfRangeReadScript = "var main()\n"
+                                        "{\n"
+                                        "    var p = 0x30000000;\n"
+                                        "    var b = *p;\n"
+                                        "    return b;\n"
+                                        "}\n";
+
 // A call of a function with more arguments than the stack holds: the
 // pushes of its one line overflow the stack before the call is made.
 QByteArray overflowScript()
@@ -95,6 +139,16 @@ QByteArray overflowScript()
     }
     return "var f(" + parameters.join(", ") + ")\n{\n    return 0;\n}\n"
            "var main()\n{\n    return f(" + arguments.join(", ") + ");\n}\n";
+}
+
+// The object names, without "action", of the enabled ones of `actions`.
+QStringList enabledNames(const QList<QAction *> &actions)
+{
+    QStringList names;
+    for (const QAction *action : actions)
+        if (action->isEnabled())
+            names << action->objectName().mid(int(qstrlen("action")));
+    return names;
 }
 
 // Whether any text of the editor carries a background: the page's marker
@@ -136,8 +190,15 @@ private slots:
     void startAtTheEntry();
     void interruptEndsEndlessNext();
     void stepStopsAtScriptEnd();
-    void nextOverAnOverflowEnds();
+    void nextOverAFaultEnds_data();
+    void nextOverAFaultEnds();
     void startDebuggingAfterACrash();
+    void newSessionAfterTheEnd_data();
+    void newSessionAfterTheEnd();
+    void uploadAfterTheEnd_data();
+    void uploadAfterTheEnd();
+    void launchAfterTheEnd();
+    void disconnectDuringTheNewSession();
     void closeShowsShutdownDialog();
 
 private:
@@ -153,6 +214,17 @@ private:
     void readRom(QByteArray *rom, quint16 *address);
     // Starts debugging and waits for the debugger's first stop.
     void startDebugging();
+    // Next, line by line, until the machine can take no more steps.
+    void nextToTheEnd();
+    // Connects, opens `script` and debugs it to its end by nextToTheEnd.
+    void debugToTheEnd(const QByteArray &script);
+    // The names, without "action", of the enabled debug actions (Restart,
+    // Step, Next, Continue, Interrupt) and script actions (Upload, Launch,
+    // Start Debugging).
+    QStringList debugActionsOn() const;
+    QStringList scriptActionsOn() const;
+    // Replaces the main file's text in the editor, saves and builds it.
+    void editAndBuild(const QByteArray &script);
     // Waits until no refresh runs and the debug actions are back.
     bool waitIdle(int timeoutMs = RefreshMs);
     // The instruction pointer as the page's register view shows it.
@@ -243,6 +315,55 @@ void ZuROVUrazevEmulatorTest::startDebugging()
     QVERIFY(waitIdle());
     QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Debugging);
     QVERIFY(modal.seen().isEmpty());
+}
+
+void ZuROVUrazevEmulatorTest::nextToTheEnd()
+{
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    for (int line = 0; line < 10 && ui->actionDebug_Next->isEnabled(); ++line) {
+        ui->actionDebug_Next->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->state == ZuROVUrazev::CS_IDLE
+                                     && ui->actionRestart_Debugging->isEnabled(),
+                                 RefreshMs);
+    }
+    QVERIFY(!ui->actionDebug_Next->isEnabled());
+    QCOMPARE(m_window->ui->zudbgPage->mode(), ZuASMDebugger::Step);
+}
+
+void ZuROVUrazevEmulatorTest::debugToTheEnd(const QByteArray &script)
+{
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    openProject(script);
+    startDebugging();
+    QVERIFY(!QTest::currentTestFailed());
+    nextToTheEnd();
+}
+
+QStringList ZuROVUrazevEmulatorTest::debugActionsOn() const
+{
+    const Ui_ZuROVUrazev *ui = m_window->ui;
+    return enabledNames({ui->actionRestart_Debugging, ui->actionDebug_Step, ui->actionDebug_Next,
+                         ui->actionContinue, ui->actionInterrupt});
+}
+
+QStringList ZuROVUrazevEmulatorTest::scriptActionsOn() const
+{
+    const Ui_ZuROVUrazev *ui = m_window->ui;
+    return enabledNames({ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging});
+}
+
+void ZuROVUrazevEmulatorTest::editAndBuild(const QByteArray &script)
+{
+    auto *editor = m_window->ui->projectPage->findChild<QTextEdit *>(QStringLiteral("codeEditor"));
+    QVERIFY(editor);
+    editor->selectAll();
+    editor->insertPlainText(QString::fromLatin1(script));
+    QVERIFY(m_window->ui->actionSave_Script->isEnabled());
+    m_window->ui->actionSave_Script->trigger();
+    QCOMPARE(m_folder->read("main.kos"), script);
+    m_window->ui->actionBuild->trigger();
+    QVERIFY(m_window->ui->projectPage->compiled());
 }
 
 bool ZuROVUrazevEmulatorTest::waitIdle(int timeoutMs)
@@ -530,10 +651,7 @@ void ZuROVUrazevEmulatorTest::debugSession()
     // and no debug action acts on it.
     QVERIFY(!sourceMarked(editor));
     QVERIFY(!asmMarked(listing));
-    Ui_ZuROVUrazev *ui = m_window->ui;
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt,
-                         ui->actionRestart_Debugging})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList());
 }
 
 // Without the run to main the first stop shows the halted machine as it
@@ -590,8 +708,8 @@ void ZuROVUrazevEmulatorTest::interruptEndsEndlessNext()
 }
 
 // Stepping up to main's final halt: the window says the script has ended
-// with main's result, only Restart stays on, and Step runs no instruction
-// past the end. Keeps the picture artefacts/debugger_script_ended.png.
+// with main's result, of the debug actions only Restart stays on, and Step
+// runs no instruction past the end. Keeps the picture artefacts/debugger_script_ended.png.
 void ZuROVUrazevEmulatorTest::stepStopsAtScriptEnd()
 {
     connectEmulator();
@@ -610,8 +728,7 @@ void ZuROVUrazevEmulatorTest::stepStopsAtScriptEnd()
     const QString ended = QStringLiteral("The script has ended (return value 7)");
     QVERIFY(logText().contains(ended));
     QCOMPARE(m_window->statusBar()->currentMessage(), ended);
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QCOMPARE(debugActionsOn(), QStringList{QStringLiteral("Restart_Debugging")});
 
     m_window->resize(1000, 700);
     m_window->show();
@@ -652,28 +769,34 @@ void ZuROVUrazevEmulatorTest::stepStopsAtScriptEnd()
     QVERIFY(!asmMarked(listing));
 }
 
-// Next over a line whose call overflows the stack ends at the fault, which
-// the log, the status bar and the flags tree show: the machine takes no
-// further step, so only Restart stays on, and it starts the script afresh.
-void ZuROVUrazevEmulatorTest::nextOverAnOverflowEnds()
+// Next over the lines up to a fault ends at the fault, which the log, the status
+// bar and the flags tree show, each fault by its name: the error code the
+// machine wrote, or, where it wrote none, the segmentation fault it
+// signalled. The machine takes no further step, so Step, Next, Continue and
+// Interrupt are off, and Restart starts the script afresh.
+void ZuROVUrazevEmulatorTest::nextOverAFaultEnds_data()
 {
-    connectEmulator();
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("errorShown");
+    QTest::newRow("stack overflow") << overflowScript() << "stack overflow" << "stack overflow";
+    QTest::newRow("division by zero") << DivisionByZeroScript << "segmentation fault" << "no error";
+    QTest::newRow("out-of-range read") << OutOfRangeReadScript << "segmentation fault" << "no error";
+}
+
+void ZuROVUrazevEmulatorTest::nextOverAFaultEnds()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, fault);
+    QFETCH(QString, errorShown);
+    debugToTheEnd(script);
     QVERIFY(!QTest::currentTestFailed());
-    openProject(overflowScript());
-    startDebugging();
-    QVERIFY(!QTest::currentTestFailed());
-    ZuASMDebugger *page = m_window->ui->zudbgPage;
     Ui_ZuROVUrazev *ui = m_window->ui;
-    ui->actionDebug_Next->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->state == ZuROVUrazev::CS_IDLE && ui->actionRestart_Debugging->isEnabled(),
-                             RefreshMs);
-    QCOMPARE(page->mode(), ZuASMDebugger::Step);
-    const QString fault = QStringLiteral("The script has faulted (stack overflow)");
-    QVERIFY(logText().contains(fault));
-    QCOMPARE(m_window->statusBar()->currentMessage(), fault);
-    QCOMPARE(flagsShown(), (QStringList{QStringLiteral("stack overflow"), QStringLiteral("on")}));
-    for (QAction *off : {ui->actionDebug_Step, ui->actionDebug_Next, ui->actionContinue, ui->actionInterrupt})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    const QString faulted = QStringLiteral("The script has faulted (%1)").arg(fault);
+    QCOMPARE(m_window->statusBar()->currentMessage(), faulted);
+    QVERIFY(logText().contains(faulted));
+    QCOMPARE(flagsShown(), (QStringList{errorShown, QStringLiteral("on")}));
+    QCOMPARE(debugActionsOn(), QStringList{QStringLiteral("Restart_Debugging")});
     // No request follows the refresh that found the fault.
     const int replies = m_replies.size();
     QTest::qWait(300);
@@ -713,6 +836,168 @@ void ZuROVUrazevEmulatorTest::startDebuggingAfterACrash()
     m_window->ui->actionDebug_Step->trigger();
     QVERIFY(waitIdle());
     QVERIFY(eip() != before);
+}
+
+// Once the machine can take no more steps, at a fault or at main's return,
+// the script can be edited, built and debugged anew from the window's own
+// controls: Start Debugging, or Restart, which runs the new build rather
+// than the image of the session that ended. Three rounds, each of a new
+// image that main's result tells apart.
+void ZuROVUrazevEmulatorTest::newSessionAfterTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("after a fault, Start") << DivisionByZeroScript << false;
+    QTest::newRow("after a return, Start") << EndingScript << false;
+    QTest::newRow("after a fault, Restart") << DivisionByZeroScript << true;
+    QTest::newRow("after a return, Restart") << EndingScript << true;
+}
+
+void ZuROVUrazevEmulatorTest::newSessionAfterTheEnd()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, restart);
+    debugToTheEnd(script);
+    QVERIFY(!QTest::currentTestFailed());
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    QAction *begin = restart ? ui->actionRestart_Debugging : ui->actionStart_Debugging;
+    const QStringList allScriptActions{QStringLiteral("Upload"), QStringLiteral("Launch"),
+                                       QStringLiteral("Start_Debugging")};
+    const QStringList restartOnly{QStringLiteral("Restart_Debugging")};
+    const QString disassembled = QStringLiteral("Disassembly completed");
+    for (int result = 8; result <= 10; ++result) {
+        // The machine takes no more steps: the device takes a new script.
+        QCOMPARE(scriptActionsOn(), allScriptActions);
+        QCOMPARE(debugActionsOn(), restartOnly);
+        editAndBuild(returningScript(result));
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(scriptActionsOn(), allScriptActions);
+        QCOMPARE(debugActionsOn(), restartOnly);
+        const int sessions = logText().count(disassembled);
+        {
+            ModalDriver modal;
+            begin->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(logText().count(disassembled), sessions + 1, StartMs);
+            QVERIFY(waitIdle());
+            QVERIFY(modal.seen().isEmpty());
+        }
+        QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Debugging);
+        QCOMPARE(flagsShown(), (QStringList{QStringLiteral("no error"), QStringLiteral("off")}));
+        QVERIFY(!m_window->statusBar()->currentMessage().startsWith(QStringLiteral("The script has")));
+        // A session runs: the machine is the debugger's until it ends.
+        QCOMPARE(scriptActionsOn(), QStringList());
+        nextToTheEnd();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(m_window->statusBar()->currentMessage(),
+                 QStringLiteral("The script has ended (return value %1)").arg(result));
+    }
+}
+
+// After a fault or a return, Upload writes the edited script and ends the
+// session: nothing of it stays marked and no debug action acts on the
+// machine; Launch runs the new script, and Start Debugging debugs it.
+void ZuROVUrazevEmulatorTest::uploadAfterTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("after a fault") << overflowScript();
+    QTest::newRow("after a return") << EndingScript;
+}
+
+void ZuROVUrazevEmulatorTest::uploadAfterTheEnd()
+{
+    QFETCH(QByteArray, script);
+    debugToTheEnd(script);
+    QVERIFY(!QTest::currentTestFailed());
+    editAndBuild(EditedGreetingScript);
+    QVERIFY(!QTest::currentTestFailed());
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    ui->actionAutoStart->setChecked(false);
+    QByteArray image = ui->projectPage->outputBin();
+    image.append(QByteArray((4 - image.size() % 4) % 4, '\0'));
+    const QString written = QStringLiteral("Written %1 bytes of script to the device").arg(image.size());
+    const int writes = logText().count(written);
+    QVERIFY(ui->actionUpload->isEnabled());
+    {
+        ModalDriver modal;
+        ui->actionUpload->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(logText().count(written), writes + 1, RefreshMs);
+        QTRY_COMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
+        QVERIFY(modal.seen().isEmpty());
+    }
+    QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Config);
+    QCOMPARE(debugActionsOn(), QStringList());
+    ZuASMDebugger *page = ui->zudbgPage;
+    QVERIFY(!sourceMarked(page->findChild<QTextEdit *>("codeEditor")));
+    QVERIFY(!asmMarked(page->findChild<QTableView *>("asmTable")->model()));
+
+    QVERIFY(ui->actionLaunch->isEnabled());
+    ui->actionLaunch->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("PLC: edited")), RefreshMs);
+    QTRY_COMPARE(m_window->device.state, ZuROVUrazev::DS_Messaging);
+
+    QVERIFY(ui->actionStart_Debugging->isEnabled());
+    startDebugging();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(ui->actionDebug_Next->isEnabled());
+}
+
+// After main's return Launch runs the script afresh, out of the debugger.
+void ZuROVUrazevEmulatorTest::launchAfterTheEnd()
+{
+    debugToTheEnd(GreetAndEndScript);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString greeting = QStringLiteral("PLC: hello");
+    QCOMPARE(logText().count(greeting), 1);
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    QVERIFY(ui->actionLaunch->isEnabled());
+    ui->actionLaunch->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(logText().count(greeting), 2, RefreshMs);
+    QTRY_COMPARE(m_window->device.state, ZuROVUrazev::DS_Messaging);
+    QCOMPARE(debugActionsOn(), QStringList());
+    QVERIFY(ui->actionStart_Debugging->isEnabled());
+}
+
+// A Disconnect while the new session's image is written leaves the window
+// unconnected; Connect and Start Debugging then debug the new script.
+void ZuROVUrazevEmulatorTest::disconnectDuringTheNewSession()
+{
+    debugToTheEnd(DivisionByZeroScript);
+    QVERIFY(!QTest::currentTestFailed());
+    editAndBuild(returningScript(8));
+    QVERIFY(!QTest::currentTestFailed());
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    {
+        // The user's Disconnect comes right after the first image chunk's
+        // reply has been handled.
+        const auto recordReply = m_window->m_mcReplyObserver;
+        bool cut = false;
+        m_window->m_mcReplyObserver = [&](const ZuHalPacket &packet) {
+            recordReply(packet);
+            if (!cut && m_replies.last() == QLatin1String("22/0")) {
+                cut = true;
+                QMetaObject::invokeMethod(this, [this] { disconnect(); }, Qt::QueuedConnection);
+            }
+        };
+        ModalDriver modal;
+        QVERIFY(ui->actionStart_Debugging->isEnabled());
+        ui->actionStart_Debugging->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(cut && !m_window->messenger, RefreshMs);
+        m_window->m_mcReplyObserver = recordReply;
+        QCOMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
+        QTest::qWait(300);
+        QVERIFY(modal.seen().isEmpty());
+    }
+    QVERIFY(!ui->deviceBar->isEnabled());
+    QCOMPARE(debugActionsOn(), QStringList());
+
+    connectEmulator();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(ui->actionStart_Debugging->isEnabled());
+    startDebugging();
+    QVERIFY(!QTest::currentTestFailed());
+    nextToTheEnd();
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("The script has ended (return value 8)"));
 }
 
 // Closing while the emulator stops shows "Emulator process shutdown" at

@@ -12,6 +12,7 @@
 #include "settled_grab.h"
 #include "ui_zurovurazev.h"
 #include "window_session.h"
+#include "zuasmdebugger.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -337,20 +338,25 @@ void ZuROVUrazevProjectTest::uploadFollowsBuildDeviceAndMode_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<int>("mode");
+    QTest::addColumn<uint>("vmFlags");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("no device") << false << int(ZuROVUrazev::DS_Messaging) << false;
-    QTest::newRow("messaging") << true << int(ZuROVUrazev::DS_Messaging) << true;
-    QTest::newRow("configuration") << true << int(ZuROVUrazev::DS_Config) << true;
-    QTest::newRow("debugging") << true << int(ZuROVUrazev::DS_Debugging) << false;
-    QTest::newRow("invalid") << true << int(ZuROVUrazev::DS_Invalid) << false;
+    const uint sound = 0, faulted = 0x100;
+    QTest::newRow("no device") << false << int(ZuROVUrazev::DS_Messaging) << sound << false;
+    QTest::newRow("messaging") << true << int(ZuROVUrazev::DS_Messaging) << sound << true;
+    QTest::newRow("configuration") << true << int(ZuROVUrazev::DS_Config) << sound << true;
+    QTest::newRow("debugging") << true << int(ZuROVUrazev::DS_Debugging) << sound << false;
+    QTest::newRow("debugging, faulted") << true << int(ZuROVUrazev::DS_Debugging) << faulted << true;
+    QTest::newRow("invalid") << true << int(ZuROVUrazev::DS_Invalid) << sound << false;
 }
 
 // A good build enables Upload only with a device attached that is in the
-// messaging or configuration mode.
+// messaging or configuration mode, or whose debugging session has ended:
+// its machine takes no more steps.
 void ZuROVUrazevProjectTest::uploadFollowsBuildDeviceAndMode()
 {
     QFETCH(bool, connected);
     QFETCH(int, mode);
+    QFETCH(uint, vmFlags);
     QFETCH(bool, enabled);
     ProjectFolder folder;
     ZuROVUrazev *w = windowWithProject(folder);
@@ -362,6 +368,7 @@ void ZuROVUrazevProjectTest::uploadFollowsBuildDeviceAndMode()
         w->attachTransport(fake, 0x0001, 0x0001);
     }
     w->device.state = ZuROVUrazev::DevState(mode);
+    ui(w)->zudbgPage->setFlagWord(vmFlags);
     QVERIFY(!ui(w)->actionUpload->isEnabled());
     ui(w)->actionBuild->trigger();
     QVERIFY(ui(w)->projectPage->compiled());
