@@ -454,6 +454,13 @@ void ProjectPageTest::savingKeepsUntouchedBytes_data()
     QTest::newRow("enter in an empty line after a lone CR")
         << QByteArray("a\r\nb\r\r\nc\r\n") << false << int(EnterAt) << 4
         << QByteArray("a\r\nb\r\r\nx\r\nc\r\n");
+    // An empty line between a lone CR and a line feed of its own, which
+    // alone would read back as one CR LF, ends in CR LF.
+    QTest::newRow("enter at the start of the line after a lone CR") << QByteArray("x\na\rb\n") << false
+                                                                    << int(EnterAt) << 4
+                                                                    << QByteArray("x\na\r\r\nxb\n");
+    QTest::newRow("clean: a line of blanks after a lone CR")
+        << QByteArray("x\na\r \t\nb\n") << true << int(TypeAtEnd) << -1 << QByteArray("x\na\r\r\nb\nx\n// z");
     // Undo takes back exactly what was typed, pasted or indented in a line
     // after a line end of its own, back to the unmodified file; a line break
     // typed over a selection is the file's.
