@@ -6,6 +6,7 @@
 #include "qstylesyntaxhighlighter.h"
 #include "qsyntaxstyle.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QCompleter>
 #include <QMimeData>
@@ -217,6 +218,13 @@ void QSourceEditor::focusInEvent(QFocusEvent* e)
     if (m_completer)
         m_completer->setWidget(this);
     QTextEdit::focusInEvent(e);
+}
+
+void QSourceEditor::hideEvent(QHideEvent* e)
+{
+    if (m_completer && m_completer->widget() == this)
+        m_completer->popup()->hide();
+    QTextEdit::hideEvent(e);
 }
 
 void QSourceEditor::paintEvent(QPaintEvent* e)

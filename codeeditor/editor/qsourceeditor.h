@@ -77,6 +77,10 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    // The completion popup serves the editor in view: it closes when the
+    // editor is hidden (its page turned away), so no key meant for what is
+    // shown then chooses a completion into the hidden text.
+    void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;

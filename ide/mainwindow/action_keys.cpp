@@ -32,9 +32,18 @@ public:
     {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return false;
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || keyWindow(widget) != m_window || !isActionKey(static_cast<const QKeyEvent*>(event)))
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || keyWindow(widget) != m_window)
             return false;
+        const KeyUse use = keyUse(static_cast<const QKeyEvent*>(event));
+        if (use == KeyUse::None)
+            return false;
+        // A popup that hands its keys on serves the widget it hands them
+        // to; an action that leaves that widget for other work (another
+        // page, a dialog) would leave the popup open over it, taking the
+        // keys meant for that work. It closes before the action runs.
+        if (use == KeyUse::Runs && widget->window() != m_window)
+            widget->window()->hide();
         // An override left unaccepted lets the shortcut run an action that
         // is on; the key press itself only comes for an action that is off.
         event->ignore();
@@ -53,16 +62,26 @@ private:
         return window;
     }
 
-    bool isActionKey(const QKeyEvent* event) const
+    enum class KeyUse {
+        None, // no kept action's key
+        Kept, // the key of kept actions that are all off
+        Runs  // the key of a kept action that is on
+    };
+
+    KeyUse keyUse(const QKeyEvent* event) const
     {
         const Qt::KeyboardModifiers modifiers =
             event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const QKeySequence typed(event->key() | int(modifiers));
+        KeyUse use = KeyUse::None;
         for (const QPointer<QAction>& action : m_actions) {
-            if (action && action->shortcuts().contains(typed))
-                return true;
+            if (!action || !action->shortcuts().contains(typed))
+                continue;
+            if (action->isEnabled() && action->isVisible())
+                return KeyUse::Runs;
+            use = KeyUse::Kept;
         }
-        return false;
+        return use;
     }
 
     QWidget* m_window;

@@ -9,6 +9,7 @@ class QWidget;
 // the action is hidden, and does nothing when it is off: no widget takes it
 // as a key of its own, so a text edit never edits on it
 // (under the X11 key bindings Ctrl+D deletes a character and Ctrl+U a line).
+// Typed in such a popup, a key that runs its action closes the popup first.
 // The actions are those the window has when this is called, read once: they
 // are added to the window, and only their keys are kept, so an action made
 // later is never kept from its key without running. Their keys are read

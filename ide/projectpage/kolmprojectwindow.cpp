@@ -22,6 +22,7 @@
 #include "svgviewer.h"
 #include "themedetector.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -34,6 +35,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
+
+#include <functional>
 
 KolmProjectWindow::KolmProjectWindow(QWidget* parent)
     : QWidget(parent),
@@ -65,7 +68,7 @@ KolmProjectWindow::KolmProjectWindow(QWidget* parent)
     ui->projectButton->hide();
 
     ui->codeEditor->setHighlighter(m_scriptHighlighter);
-    m_completer->parse(nullptr);
+    fillCompleter(nullptr);
     setEditable(false);
     ui->codeEditor->installEventFilter(this);
     ui->codeFindReplaceWidget->installEventFilter(this);
@@ -81,6 +84,7 @@ KolmProjectWindow::KolmProjectWindow(QWidget* parent)
 KolmProjectWindow::~KolmProjectWindow()
 {
     ui->codeEditor->removeEventFilter(this);
+    m_completer->popup()->removeEventFilter(this);
     ui->codeFindReplaceWidget->removeEventFilter(this);
     ui->codeEditor->document()->disconnect(this);
     ui->codeEditor->disconnect(this);
@@ -124,12 +128,14 @@ void KolmProjectWindow::readSettings()
 
 bool KolmProjectWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != ui->codeEditor && watched != ui->codeFindReplaceWidget)
+    QWidget* list = m_completer->popup();
+    if (watched != ui->codeEditor && watched != ui->codeFindReplaceWidget && watched != list)
         return QWidget::eventFilter(watched, event);
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
+    // Escape typed in the list is the list's: it closes the list.
+    if (key->key() == Qt::Key_Escape && watched != list) {
         if (!m_findToggle && !ui->codeFindReplaceWidget->isHidden()) {
             ui->codeFindReplaceWidget->hide();
             ui->codeEditor->setFocus(Qt::OtherFocusReason);
@@ -138,27 +144,43 @@ bool KolmProjectWindow::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    if (watched != ui->codeEditor || !(key->modifiers() & Qt::ControlModifier))
+    if (watched == ui->codeFindReplaceWidget || !(key->modifiers() & Qt::ControlModifier))
         return false;
+    std::function<void()> run;
     switch (key->key()) {
     case Qt::Key_B:
-        compile();
-        return true;
+        run = [this] { compile(); };
+        break;
     case Qt::Key_F:
-        QMetaObject::invokeMethod(this, &KolmProjectWindow::showFindReplace, Qt::QueuedConnection);
-        return true;
+        run = [this] { QMetaObject::invokeMethod(this, &KolmProjectWindow::showFindReplace, Qt::QueuedConnection); };
+        break;
     case Qt::Key_N:
-        on_codeNewTool_clicked();
-        return true;
+        run = [this] { on_codeNewTool_clicked(); };
+        break;
     case Qt::Key_O:
-        on_codeAddTool_clicked();
-        return true;
+        run = [this] { on_codeAddTool_clicked(); };
+        break;
     case Qt::Key_S:
-        codeSave_core(true);
-        return true;
+        run = [this] { codeSave_core(true); };
+        break;
     default:
         return false;
     }
+    // Each of these leaves the word being completed for other work: the
+    // list closes first.
+    list->hide();
+    run();
+    return true;
+}
+
+void KolmProjectWindow::fillCompleter(const KolmBoardPackageParser* package)
+{
+    m_completer->parse(package);
+    // The completion list hands the keys typed in it to the editor past the
+    // editor's filters, so the page watches the list for its keys as well,
+    // ahead of the completer, which puts itself first on the list again
+    // with every new model.
+    m_completer->popup()->installEventFilter(this);
 }
 
 QString KolmProjectWindow::projectDirectory() const

@@ -85,6 +85,8 @@ public:
     // Deletes the IDE's temporary files there.
     static void cleanTemporaryStorage();
 
+    // The page's keys in the editor, also when typed in its completion
+    // list, which closes first; Escape in the editor or the Find bar.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Memory of the connected device, 0 for none: the image must fit
@@ -162,6 +164,8 @@ private:
     // entry `before`, the package the project named until now.
     void followBoardPackage(const QString& before);
     void reloadBSP();
+    // Gives the completer the package's words (null: the language's alone).
+    void fillCompleter(const KolmBoardPackageParser* package);
     bool build();
     void closeConsoleOutput(std::stringstream& diagnostics, bool success);
     bool reportSize(uint32_t text, uint32_t data, uint32_t bss, int uploadable);

@@ -7,7 +7,6 @@
 #include "kolm_board_package.h"
 #include "kolmproject.h"
 #include "page_dialogs.h"
-#include "qkolmextendedcompleter.h"
 
 #include <QPointer>
 
@@ -40,7 +39,7 @@ void KolmProjectWindow::reloadBSP()
     }
     // The completer offers what the page holds: the package's words, or the
     // language's alone.
-    m_completer->parse(m_boardPackage);
+    fillCompleter(m_boardPackage);
     ui->projectBspButton->setEnabled(m_boardPackage != nullptr);
 }
 

@@ -115,12 +115,22 @@ QString SourceFileText::text(const QTextDocument* document) const
     QString text;
     if (m_byteOrderMark)
         text += QChar(QChar::ByteOrderMark);
+    QString previousEnd;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         text += block.text();
         if (!block.next().isValid())
             break;
         const QString kept = keptEnd(block);
-        text += kept.isEmpty() ? m_lineEnd : kept;
+        QString end = kept.isEmpty() ? m_lineEnd : kept;
+        // A lone CR and the LF of the empty line after it would read back
+        // as one CR LF, losing that line. Only an edit brings them
+        // together (a file read has no such pair); the empty line's end is
+        // written as CR LF, which adds a CR and keeps every byte the user
+        // did not edit.
+        if (end == QLatin1String("\n") && previousEnd == QLatin1String("\r") && block.text().isEmpty())
+            end = QStringLiteral("\r\n");
+        text += end;
+        previousEnd = end;
     }
     return text;
 }

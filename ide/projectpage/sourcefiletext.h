@@ -18,7 +18,8 @@ class QTextEdit;
 // user types or pastes never take the mark, so a new line break is the
 // file's line end and keeping the ends adds nothing to undo. text() gives
 // the file's text back with every character the user did not edit as it
-// was.
+// was, and reads back as the lines the document shows: an empty line that
+// an edit leaves between a lone CR and its own LF ends in CR LF instead.
 class SourceFileText
 {
 public:

@@ -3,7 +3,9 @@
 // edit (Ctrl+D deletes the next character, Ctrl+U the line), also while the
 // completion list is open and takes the keys: an action that is on runs
 // once, one that is off does nothing, and the text stays as it was either
-// way.
+// way. A key that runs its action from the list closes the list first, the
+// list never stays open over another page, and the project page's own keys
+// work from the list as from the editor.
 
 #include "zurovurazev.h"
 
@@ -26,7 +28,8 @@
 
 namespace {
 
-const QByteArray Script = "var main()\n{\n    return 7;\n}\n";
+// Its first line is a comment, so that text typed at its end still builds.
+const QByteArray Script = "// demo\nvar main()\n{\n    return 7;\n}\n";
 
 } // namespace
 
@@ -42,11 +45,19 @@ private slots:
     void actionKeysInEditor();
     void startDebuggingKeyDuringSession();
     void laterActionKeyNotKept();
+    void listLeavesWithItsPage_data();
+    void listLeavesWithItsPage();
 
 private:
     // The window with folder's project open, shown, the focus in the editor
     // and the cursor inside the text.
     QTextEdit *editorInWindow();
+    // Types text in the editor so that the completion list opens; the list,
+    // or null when it did not open.
+    QWidget *openList(QTextEdit *editor, const QString &typed);
+    // A controller that runs scripts, connected through a fake transport
+    // that answers nothing, its script in the given state.
+    void attachDevice(ZuROVUrazev::DevState state);
 
     std::unique_ptr<WindowSession> m_session;
     std::unique_ptr<ProjectFolder> m_folder;
@@ -73,6 +84,31 @@ void ZuROVUrazevKeysTest::cleanup()
     delete m_window.data();
     m_folder.reset();
     m_session.reset();
+}
+
+QWidget *ZuROVUrazevKeysTest::openList(QTextEdit *editor, const QString &typed)
+{
+    QTest::keyClicks(editor, typed);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget(); }))
+        return nullptr;
+    QWidget *list = QApplication::activePopupWidget();
+    // The X server gives the list the keyboard a moment after it shows,
+    // long before a user types the next key.
+    if (!QTest::qWaitFor([list] { return QGuiApplication::focusWindow() == list->windowHandle(); }))
+        return nullptr;
+    return list->isVisible() ? list : nullptr;
+}
+
+void ZuROVUrazevKeysTest::attachDevice(ZuROVUrazev::DevState state)
+{
+    auto *fake = new FakeMessenger(QStringLiteral("usb"), m_window);
+    fake->setOnOpen(FakeMessenger::OnOpen::Stall);
+    fake->open(QStringLiteral("fake"));
+    fake->connectNow();
+    m_window->attachTransport(fake, 0x0042, 0x0042);
+    m_window->device.kind = ZuROVUrazev::D_PLC;
+    m_window->device.capabilities = 0x0704;
+    m_window->device.state = state;
 }
 
 QTextEdit *ZuROVUrazevKeysTest::editorInWindow()
@@ -151,12 +187,10 @@ void ZuROVUrazevKeysTest::actionKeysInEditor()
         QTextCursor cursor = editor->textCursor();
         cursor.setPosition(lineStart);
         editor->setTextCursor(cursor);
-        QTest::keyClicks(editor, QStringLiteral("re"));
+        receiver = openList(editor, QStringLiteral("re"));
+        QVERIFY(receiver);
         text.insert(lineStart, QStringLiteral("re"));
         QCOMPARE(editor->toPlainText(), text);
-        QTRY_VERIFY(QApplication::activePopupWidget());
-        receiver = QApplication::activePopupWidget();
-        QVERIFY(receiver->isVisible());
     }
     auto *target = m_window->findChild<QAction *>(action);
     QVERIFY(target);
@@ -172,6 +206,9 @@ void ZuROVUrazevKeysTest::actionKeysInEditor()
     // Typing "re" has changed the text; some actions save it.
     if (!listOpen)
         QVERIFY(!editor->document()->isModified());
+    // The list closes when its key runs an action, and only then.
+    if (listOpen)
+        QCOMPARE(receiver->isVisible(), !on);
 }
 
 // Start Debugging is off while a session runs: Ctrl+D in the editor then
@@ -180,13 +217,7 @@ void ZuROVUrazevKeysTest::startDebuggingKeyDuringSession()
 {
     QTextEdit *editor = editorInWindow();
     QVERIFY(editor);
-    auto *fake = new FakeMessenger(QStringLiteral("usb"), m_window);
-    fake->setOnOpen(FakeMessenger::OnOpen::Stall);
-    fake->open(QStringLiteral("fake"));
-    fake->connectNow();
-    m_window->attachTransport(fake, 0x0042, 0x0042);
-    m_window->device.state = ZuROVUrazev::DS_Debugging;
-    m_window->device.kind = ZuROVUrazev::D_PLC;
+    attachDevice(ZuROVUrazev::DS_Debugging);
     ModalDriver modal;
     m_window->setupControls();
     QVERIFY(!m_window->ui->actionStart_Debugging->isEnabled());
@@ -239,6 +270,61 @@ void ZuROVUrazevKeysTest::laterActionKeyNotKept()
     const KeyPressCount reached(editor, key);
     QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(reached.count, 1);
+}
+
+void ZuROVUrazevKeysTest::listLeavesWithItsPage_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("findBar");
+    QTest::newRow("Ctrl+D starts debugging") << "Ctrl+D" << int(ZuROVUrazev::T_Debug) << false;
+    QTest::newRow("the window shows another page") << "page" << int(ZuROVUrazev::T_Debug) << false;
+    QTest::newRow("Ctrl+F opens the Find bar") << "Ctrl+F" << int(ZuROVUrazev::T_Script) << true;
+}
+
+// The completion list open over the editor of a connected device's
+// project, then a key that leaves the editor, or the window turning to
+// another page: the list is gone, so the next Return is no choice from it
+// and edits no hidden source; the page's own Ctrl+F opens its Find bar.
+void ZuROVUrazevKeysTest::listLeavesWithItsPage()
+{
+    QFETCH(QString, how);
+    QFETCH(int, page);
+    QFETCH(bool, findBar);
+    QTextEdit *editor = editorInWindow();
+    QVERIFY(editor);
+    attachDevice(ZuROVUrazev::DS_Messaging);
+    m_window->setupControls();
+    QVERIFY(m_window->ui->actionStart_Debugging->isEnabled());
+
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(Script.indexOf('\n'));
+    editor->setTextCursor(cursor);
+    QWidget *list = openList(editor, QStringLiteral(" re"));
+    QVERIFY(list);
+    const QString text = editor->toPlainText();
+    QCOMPARE(text, QString::fromUtf8(Script).insert(Script.indexOf('\n'), QStringLiteral(" re")));
+
+    ModalDriver modal;
+    if (how == QLatin1String("page"))
+        m_window->ui->actionDebugger->trigger();
+    else
+        QTest::keyClick(list, how == QLatin1String("Ctrl+D") ? Qt::Key_D : Qt::Key_F, Qt::ControlModifier);
+    const auto *findWidget = m_window->ui->projectPage->findChild<QWidget *>(QStringLiteral("codeFindReplaceWidget"));
+    QVERIFY(findWidget);
+    QTRY_COMPARE(findWidget->isVisible(), findBar);
+    QCOMPARE(m_window->ui->stackedWidget->currentIndex(), page);
+    QCOMPARE(editor->toPlainText(), text);
+
+    // Return goes where the keys go now: to an open popup, else to the
+    // focus.
+    QWidget *receiver = QApplication::activePopupWidget();
+    if (!receiver)
+        receiver = QApplication::focusWidget();
+    QTest::keyClick(receiver ? receiver : m_window.data(), Qt::Key_Return);
+    QCOMPARE(editor->toPlainText(), text);
+    QVERIFY(!list->isVisible());
+    QVERIFY(modal.seen().isEmpty());
 }
 
 QTEST_MAIN(ZuROVUrazevKeysTest)

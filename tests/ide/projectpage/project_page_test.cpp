@@ -141,6 +141,7 @@ private slots:
     void projectFileCannotBeSaved_data();
     void projectFileCannotBeSaved();
     void pageDeletedInsideSaveQuestion();
+    void pageDeletedInsideKeyFromList();
     void launchers();
     void hexviewLauncher();
     void pageDeletedInsideHexview();
@@ -308,36 +309,53 @@ void ProjectPageTest::controlKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("inEditor");
+    // Typed in the editor, the Find bar, or the editor's completion list.
+    QTest::addColumn<QString>("where");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<bool>("built");
-    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << true << true << false;
-    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier) << true << true
-                                  << false;
-    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << true << true << true;
-    QTest::newRow("Ctrl+S in the find bar") << int(Qt::Key_S) << int(Qt::ControlModifier) << false << false
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << "editor" << true << false;
+    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier) << "editor"
+                                  << true << false;
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << "editor" << true << true;
+    QTest::newRow("Ctrl+S in the find bar") << int(Qt::Key_S) << int(Qt::ControlModifier) << "find bar" << false
                                             << false;
-    QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << true << false << false;
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << "editor" << false << false;
+    QTest::newRow("Ctrl+S in the completion list") << int(Qt::Key_S) << int(Qt::ControlModifier) << "list" << true
+                                                   << false;
+    QTest::newRow("Ctrl+B in the completion list") << int(Qt::Key_B) << int(Qt::ControlModifier) << "list" << true
+                                                   << true;
 }
 
+// The page's keys; typed in the completion list, one of them closes the
+// list first.
 void ProjectPageTest::controlKeys()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(bool, inEditor);
+    QFETCH(QString, where);
     QFETCH(bool, saved);
     QFETCH(bool, built);
     Session session(kMain);
     QVERIFY(session.open());
+    session.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&session.page));
     editor(session.page)->moveCursor(QTextCursor::End);
     type(session.page, "// more\n");
-    const QByteArray edited = kMain + "// more\n";
-    QWidget* target = inEditor ? static_cast<QWidget*>(editor(session.page))
-                               : formChild<QLineEdit>(session.page, "codeFindEdit");
+    QByteArray edited = kMain + "// more\n";
+    QWidget* target = where == "find bar" ? static_cast<QWidget*>(formChild<QLineEdit>(session.page, "codeFindEdit"))
+                                          : editor(session.page);
+    if (where == "list") {
+        // In a comment, so that the text still builds.
+        type(session.page, "// re");
+        edited += "// re";
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        target = QApplication::activePopupWidget();
+    }
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(session.folder.read("main.kos"), saved ? edited : kMain);
     QCOMPARE(session.log.of("compilationFinished"), built ? QStringList{"true"} : QStringList());
     QCOMPARE(editor(session.page)->document()->isModified(), !saved);
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void ProjectPageTest::savingWritesModifiedBlankDocument()
@@ -436,6 +454,13 @@ void ProjectPageTest::savingKeepsUntouchedBytes_data()
     QTest::newRow("enter in an empty line after a lone CR")
         << QByteArray("a\r\nb\r\r\nc\r\n") << false << int(EnterAt) << 4
         << QByteArray("a\r\nb\r\r\nx\r\nc\r\n");
+    // An empty line between a lone CR and a line feed of its own, which
+    // alone would read back as one CR LF, ends in CR LF.
+    QTest::newRow("enter at the start of the line after a lone CR") << QByteArray("x\na\rb\n") << false
+                                                                    << int(EnterAt) << 4
+                                                                    << QByteArray("x\na\r\r\nxb\n");
+    QTest::newRow("clean: a line of blanks after a lone CR")
+        << QByteArray("x\na\r \t\nb\n") << true << int(TypeAtEnd) << -1 << QByteArray("x\na\r\r\nb\nx\n// z");
     // Undo takes back exactly what was typed, pasted or indented in a line
     // after a line end of its own, back to the unmodified file; a line break
     // typed over a selection is the file's.
@@ -914,6 +939,29 @@ void ProjectPageTest::pageDeletedInsideSaveQuestion()
     modal.then([&](QWidget*) { delete page; });
     page->closeProject();
     QVERIFY(!page);
+    QCOMPARE(folder.read("main.kos"), kMain);
+}
+
+// Ctrl+N typed in the completion list, and the page deleted while its Save
+// As dialog is open.
+void ProjectPageTest::pageDeletedInsideKeyFromList()
+{
+    ProjectFolder folder;
+    folder.write("main.kos", kMain);
+    QPointer<KolmProjectWindow> page = new KolmProjectWindow;
+    QVERIFY(page->setProject(folder.load()));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    editor(*page)->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor(*page), "re");
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWidget* list = QApplication::activePopupWidget();
+    ModalDriver modal;
+    modal.then([&](QWidget*) { delete page; });
+    // The list goes with the page: no key release follows.
+    QTest::keyPress(list, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!page);
+    QCOMPARE(modal.seen().size(), 1);
     QCOMPARE(folder.read("main.kos"), kMain);
 }
 

@@ -1,6 +1,8 @@
 // A source file's text in the source editor: loading it as one change of the
-// document, and random edits on files of mixed line ends, each saved and
-// compared with a model in which every line break carries its own line end.
+// document, an empty line after a lone CR that must not read back as part of
+// a CR LF, and random edits on files of mixed line ends, each saved and
+// compared with a model in which every line break carries its own line end,
+// each sequence's file read back as the lines the editor shows.
 
 #include "key_typing.h"
 #include "qsourceeditor.h"
@@ -41,12 +43,27 @@ struct ModelText {
     QStringList ends;
 };
 
+// The lines of a document as the editor shows them.
+QStringList lines(const QTextDocument* document)
+{
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
+}
+
+// An empty line ending in a lone LF right after a lone CR is written with
+// CR LF, or the two bytes would read back as one line end.
 ModelText modelText(const QTextDocument* document, bool byteOrderMark, const QStringList& ends)
 {
     ModelText model{byteOrderMark ? QString(QChar(QChar::ByteOrderMark)) : QString(), ends};
     int line = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++line)
-        model.text += block.text() + (block.next().isValid() ? ends.value(line) : QString());
+    for (QTextBlock block = document->begin(); block.next().isValid(); block = block.next(), ++line) {
+        const bool afterLoneCr = line > 0 && ends.value(line - 1) == "\r";
+        const QString end = ends.value(line);
+        model.text += block.text() + (afterLoneCr && block.text().isEmpty() && end == "\n" ? "\r\n" : end);
+    }
+    model.text += document->lastBlock().text();
     return model;
 }
 
@@ -72,8 +89,10 @@ public:
         m_step = 0;
         const QMetaObject::Connection counter =
             QObject::connect(document, &QTextDocument::undoCommandAdded, [this] { ++m_stepsAdded; });
-        const QString failed = actions(count);
+        QString failed = actions(count);
         QObject::disconnect(counter);
+        if (failed.isEmpty())
+            failed = readBack();
         return failed.isEmpty() ? QString() : failure(failed);
     }
 
@@ -267,6 +286,21 @@ private:
         return compare(m_history[m_step].text);
     }
 
+    // The saved file, opened again, shows the lines the editor shows.
+    QString readBack() const
+    {
+        const QString saved = m_source.text(m_editor->document());
+        QSourceEditor reopened;
+        SourceFileText source;
+        source.load(saved.toUtf8(), &reopened);
+        const QStringList shown = lines(m_editor->document());
+        const QStringList read = lines(reopened.document());
+        if (read == shown)
+            return QString();
+        return "saved " + escaped(saved) + " reads back as " + escaped(read.join('|')) + ", shown " +
+               escaped(shown.join('|'));
+    }
+
     QString compare(const QString& expected) const
     {
         const QString saved = m_source.text(m_editor->document());
@@ -307,6 +341,8 @@ class SourceFileTextTest : public QObject
 private slots:
     void loadingIsOneChange_data();
     void loadingIsOneChange();
+    void emptyLineAfterLoneCr_data();
+    void emptyLineAfterLoneCr();
     void randomEditsKeepEveryEnd();
 };
 
@@ -344,6 +380,60 @@ void SourceFileTextTest::loadingIsOneChange()
     QCOMPARE(text.text(editor.document()).toUtf8(), bytes);
     QVERIFY(!editor.document()->isModified());
     QVERIFY(!editor.document()->isUndoAvailable());
+}
+
+void SourceFileTextTest::emptyLineAfterLoneCr_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    // 0: Return at the start of the line; n: the text of n lines from
+    // there deleted, line by line.
+    QTest::addColumn<int>("emptied");
+    QTest::addColumn<QByteArray>("saved");
+    // Line 2 ends in a lone CR in a file of line feeds.
+    QTest::newRow("Return at the start of the next line") << QByteArray("x\na\rb\n") << 2 << 0
+                                                          << QByteArray("x\na\r\r\nb\n");
+    QTest::newRow("the next line emptied") << QByteArray("x\na\rb\n") << 2 << 1 << QByteArray("x\na\r\r\n");
+    QTest::newRow("two lines emptied") << QByteArray("x\na\rb\nc\nd\n") << 2 << 2
+                                       << QByteArray("x\na\r\r\n\nd\n");
+    QTest::newRow("the next line emptied, CR LF file") << QByteArray("x\r\na\rb\nc\r\n") << 2 << 1
+                                                       << QByteArray("x\r\na\r\r\nc\r\n");
+    QTest::newRow("the last line emptied, no end after it") << QByteArray("x\na\rb") << 2 << 1
+                                                            << QByteArray("x\na\r");
+    // A file of lone CRs: line 1 ends in the file's end, line 2 in a kept LF.
+    QTest::newRow("the line of a kept LF emptied, CR file") << QByteArray("a\rb\nc\r") << 1 << 1
+                                                            << QByteArray("a\r\r\nc\r");
+    QTest::newRow("Return before a kept LF line, CR file") << QByteArray("a\rb\nc\r") << 1 << 0
+                                                           << QByteArray("a\r\rb\nc\r");
+}
+
+// Return at the start of the line after a lone CR, or the text of that
+// line deleted: the saved file reads back as the lines the editor shows,
+// every byte the user did not edit kept.
+void SourceFileTextTest::emptyLineAfterLoneCr()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(int, emptied);
+    QFETCH(QByteArray, saved);
+    QSourceEditor editor;
+    SourceFileText source;
+    QVERIFY(source.load(bytes, &editor));
+    QTextCursor cursor(editor.document()->findBlockByNumber(line));
+    editor.setTextCursor(cursor);
+    if (emptied == 0)
+        QTest::keyClick(&editor, Qt::Key_Return);
+    for (int i = 0; i < emptied; ++i) {
+        cursor = QTextCursor(editor.document()->findBlockByNumber(line + i));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        QTest::keyClick(&editor, Qt::Key_Delete);
+    }
+    QCOMPARE(source.text(editor.document()).toUtf8(), saved);
+
+    QSourceEditor reopened;
+    QVERIFY(SourceFileText().load(saved, &reopened));
+    QCOMPARE(lines(reopened.document()), lines(editor.document()));
 }
 
 void SourceFileTextTest::randomEditsKeepEveryEnd()
