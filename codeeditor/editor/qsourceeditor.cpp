@@ -199,6 +199,10 @@ QChar QSourceEditor::charUnderCursor(int offset) const
 
 void QSourceEditor::insertFromMimeData(const QMimeData* source)
 {
+    // A paste or drop that reaches a read-only editor by a call of its own
+    // (not a typed key) changes nothing either.
+    if (isReadOnly())
+        return;
     insertPlainText(source->text());
 }
 

@@ -350,7 +350,7 @@ QString QSourceEditor::wordUnderCursor() const
 
 void QSourceEditor::insertCompletion(const QString& text)
 {
-    if (!m_completer || m_completer->widget() != this)
+    if (!m_completer || m_completer->widget() != this || isReadOnly())
         return;
     QTextCursor cursor = textCursor();
     const int end = cursor.position();
@@ -362,7 +362,8 @@ void QSourceEditor::insertCompletion(const QString& text)
 
 bool QSourceEditor::proceedCompleterBegin(QKeyEvent* e)
 {
-    if (!m_completer)
+    // A read-only text offers no completion to insert.
+    if (!m_completer || isReadOnly())
         return false;
     if (m_completer->popup()->isVisible()) {
         switch (e->key()) {
@@ -399,7 +400,7 @@ QString QSourceEditor::chosenCompletion() const
 
 void QSourceEditor::proceedCompleterEnd(QKeyEvent* e)
 {
-    if (!m_completer)
+    if (!m_completer || isReadOnly())
         return;
     QAbstractItemView* popup = m_completer->popup();
     // Ctrl+Space carries no text on some platforms; it is known by its key.

@@ -1,6 +1,7 @@
 #include "editor_probe.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QCompleter>
 #include <QStringListModel>
 #include <QtTest>
@@ -86,6 +87,8 @@ private slots:
     void tabShowsTabWidthColumns();
     void readOnlyEditorKeepsItsText_data();
     void readOnlyEditorKeepsItsText();
+    void readOnlyEditorTakesNoInsertion_data();
+    void readOnlyEditorTakesNoInsertion();
     void completion_data();
     void completion();
     void choosingAnEntryReplacesTheWord_data();
@@ -456,6 +459,37 @@ const QStringList completions = {".end", "count", "counter", "delay", "value", "
                                  "x.vector"};
 
 } // namespace
+
+void SourceEditorKeysTest::readOnlyEditorTakesNoInsertion_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("completion list") << "completion";
+}
+
+// Text that arrives by other ways than a typed key (the clipboard, a chosen
+// completion) leaves a read-only editor as it was, and no list is offered.
+void SourceEditorKeysTest::readOnlyEditorTakesNoInsertion()
+{
+    QFETCH(QString, path);
+
+    QStringListModel model(completions);
+    QCompleter completer(&model);
+    EditorProbe editor;
+    showWithCompleter(editor, completer);
+    editor.setMarkedText("co|");
+    editor.setReadOnly(true);
+    if (path == "paste") {
+        QApplication::clipboard()->setText("pasted");
+        editor.paste();
+    } else {
+        press(&editor, {"<Ctrl+Space>"});
+        QVERIFY(!completer.popup()->isVisible());
+        emit completer.activated(QStringLiteral("counter"));
+    }
+    QCOMPARE(editor.markedText(), QString("co|"));
+    QVERIFY(!editor.document()->isModified());
+}
 
 void SourceEditorKeysTest::completion_data()
 {
