@@ -43,7 +43,8 @@ const LineSetting FlowCtrl = {"/FlowCtrl",
 const LineSetting StopBits = {"/StopBits", [](const QVariant &v) { return oneOf(v, QSerialPort::OneStop, {1, 2, 3}); }};
 
 // Where the values come from: `read` gives the stored value (invalid when
-// absent), `repair` is told about a value that was replaced by its default.
+// absent), `repair` is told about a value that is missing or was replaced
+// by its default.
 struct LineValues
 {
     std::function<QVariant(const QString &key)> read;
@@ -57,7 +58,7 @@ int lineValue(const QString &group, const LineSetting &setting, const LineValues
     const QVariant stored = values.read(key);
     const int value = setting.valueOf(stored);
     bool ok = false;
-    if (stored.isValid() && (stored.toLongLong(&ok) != value || !ok))
+    if (stored.toLongLong(&ok) != value || !ok)
         values.repair(key, value);
     return value;
 }
@@ -84,20 +85,12 @@ bool setupComPort(const serial_port_catalog::Port &listed, const QString &group,
 
 } // namespace
 
-void QComPort::defaultComSettings(QSettings &settings, const QString &group)
-{
-    for (const LineSetting *setting : {&Baud, &Parity, &Bits, &FlowCtrl, &StopBits})
-        settings.setValue(group + QLatin1String(setting->suffix), setting->valueOf(QVariant()));
-}
-
 bool QComPort::setupComPortFromSettings(const QString &portName, QSettings &settings,
                                         const QString &group, QSerialPort &port)
 {
     serial_port_catalog::Port listed;
     if (!serial_port_catalog::find(portName, &listed))
         return false;
-    if (settings.value(group + QLatin1String(Baud.suffix)).toString().isEmpty())
-        defaultComSettings(settings, group);
     LineValues values;
     values.read = [&](const QString &key) { return settings.value(key); };
     values.repair = [&](const QString &key, int value) { settings.setValue(key, value); };

@@ -15,14 +15,11 @@ class QComPort
 public:
     QComPort() = delete;
 
-    // Writes the defaults: 115200 baud, no parity, 8 data bits, no flow
-    // control, one stop bit.
-    static void defaultComSettings(QSettings &settings, const QString &group);
-
-    // Sets up and opens the listed port `portName`. An empty group gets the
-    // defaults written first; invalid stored values are replaced by the
-    // defaults, in the port and in the settings. False when the port is not
-    // listed (nothing set, nothing written) or cannot be opened.
+    // Sets up and opens the listed port `portName`. A key that is missing
+    // or holds no valid value gets its default (115200 baud, no parity, 8
+    // data bits, no flow control, one stop bit), in the port and in the
+    // settings; every valid stored value is kept. False when the port is
+    // not listed (nothing set, nothing written) or cannot be opened.
     static bool setupComPortFromSettings(const QString &portName, QSettings &settings,
                                          const QString &group, QSerialPort &port);
 

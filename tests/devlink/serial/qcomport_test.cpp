@@ -15,6 +15,8 @@ private slots:
     void cleanup();
     void emptyGroupGetsDefaults();
     void storedValuesApplied();
+    void validKeysKeptWithoutBaud_data();
+    void validKeysKeptWithoutBaud();
     void invalidValueRepaired_data();
     void invalidValueRepaired();
     void badBaudRateRepaired_data();
@@ -77,7 +79,58 @@ void QComPortTest::storedValuesApplied()
     QCOMPARE(port.parity(), QSerialPort::EvenParity);
     QCOMPARE(port.dataBits(), QSerialPort::Data7);
     QCOMPARE(port.stopBits(), QSerialPort::TwoStop);
-    QCOMPARE(settings().allKeys().size(), 4);
+    // The missing key is filled in; the stored ones stay.
+    QCOMPARE(settings().allKeys().size(), 5);
+    QCOMPARE(settings().value("RS485/FlowCtrl").toInt(), 0);
+    QCOMPARE(settings().value("RS485/Baud").toInt(), 9600);
+    QCOMPARE(settings().value("RS485/Bits").toInt(), 7);
+}
+
+void QComPortTest::validKeysKeptWithoutBaud_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QVariant>("baud");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("stored");
+
+    const struct {
+        const char *suffix;
+        int value;
+    } keys[] = {{"/Parity", 3}, {"/Bits", 6}, {"/FlowCtrl", 2}, {"/StopBits", 2}};
+    for (const char *group : {"Serial", "RS485"}) {
+        for (const auto &key : keys) {
+            QTest::addRow("%s%s, no baud", group, key.suffix) << group << QVariant() << key.suffix << key.value;
+            QTest::addRow("%s%s, empty baud", group, key.suffix) << group << QVariant("") << key.suffix << key.value;
+        }
+    }
+}
+
+// A group without a usable speed keeps every valid key: the port opens with
+// what is stored, and only what is missing or invalid is written.
+void QComPortTest::validKeysKeptWithoutBaud()
+{
+    QFETCH(QString, group);
+    QFETCH(QVariant, baud);
+    QFETCH(QString, suffix);
+    QFETCH(int, stored);
+    if (baud.isValid())
+        settings().setValue(group + "/Baud", baud);
+    settings().setValue(group + suffix, stored);
+    QSerialPort port;
+    QVERIFY2(QComPort::setupComPortFromSettings(m_pty->path(), settings(), group, port),
+             qPrintable(port.errorString()));
+
+    const QHash<QString, int> defaults = {
+        {"/Baud", 115200}, {"/Parity", 0}, {"/Bits", 8}, {"/FlowCtrl", 0}, {"/StopBits", 1}};
+    QHash<QString, int> expected = defaults;
+    expected[suffix] = stored;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(settings().value(group + it.key()).toInt(), it.value());
+    QCOMPARE(port.baudRate(), 115200);
+    QCOMPARE(int(port.parity()), expected.value("/Parity"));
+    QCOMPARE(int(port.dataBits()), expected.value("/Bits"));
+    QCOMPARE(int(port.flowControl()), expected.value("/FlowCtrl"));
+    QCOMPARE(int(port.stopBits()), expected.value("/StopBits"));
 }
 
 void QComPortTest::invalidValueRepaired_data()
