@@ -8,6 +8,7 @@
 // says so.
 
 #include <QString>
+#include <QStringView>
 
 // The longest line shown whole, in characters, the cut mark included.
 constexpr int ShownLineChars = 1000;
@@ -18,6 +19,18 @@ inline QString lineCutMark()
     return QStringLiteral(" [\u2026]");
 }
 
+// How many of the first `count` UTF-16 units of `text` a cut keeps: one
+// fewer when the last of them is the first half of a character outside the
+// Basic Multilingual Plane (an emoji), so that no half character is kept.
+inline int wholeCharacters(QStringView text, int count)
+{
+    if (count <= 0)
+        return 0;
+    if (count >= text.size())
+        return int(text.size());
+    return text.at(count - 1).isHighSurrogate() ? count - 1 : count;
+}
+
 // `line` as it is shown: cut to ShownLineChars when longer, or when its end
 // is known to be lost already (`cut`), ending in the cut mark then. A line
 // it gives back is given back unchanged.
@@ -26,7 +39,7 @@ inline QString shownLine(const QString &line, bool cut = false)
     if (!cut && line.size() <= ShownLineChars)
         return line;
     const QString mark = lineCutMark();
-    return line.left(ShownLineChars - mark.size()) + mark;
+    return line.left(wholeCharacters(line, ShownLineChars - mark.size())) + mark;
 }
 
 #endif

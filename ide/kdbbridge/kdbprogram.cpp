@@ -39,8 +39,12 @@ void ChildLines::clear()
 
 void ChildLines::keep(const QStringRef &piece)
 {
+    // Once characters were dropped, what follows them is no part of the
+    // line's start.
+    if (m_cut)
+        return;
     const int room = ShownLineChars - m_rest.size();
     if (piece.size() > room)
         m_cut = true;
-    m_rest += piece.left(room);
+    m_rest += piece.left(wholeCharacters(piece, room));
 }

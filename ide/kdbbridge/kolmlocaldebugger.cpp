@@ -182,7 +182,7 @@ void KolmLocalDebugger::processInput(ChildLines &lines, const QString &chunk, Li
             if (m_ownCloses > 0)
                 --m_ownCloses;
             else
-                emit output(line);
+                emit connectionEnded(line);
         }
     }
 }

@@ -56,6 +56,9 @@ signals:
     void finished(bool result, int code);
     void output(const QString &message);
     void error(const QString &message);
+    // The emulator ended a connection that the owner did not close itself:
+    // its network warning or error, which tells why.
+    void connectionEnded(const QString &reason);
 
 private slots:
     void dbg_stdout();
@@ -69,8 +72,8 @@ private:
     bool checkStart();
     // Hands every line that chunk ends to handler, or routes it by its log
     // prefix when handler is null: the network category's warnings and
-    // errors come as output (but for those of connections the owner
-    // closed), its notes are dropped.
+    // errors come as ends of connections (but for those of connections the
+    // owner closed), its notes are dropped.
     void processInput(ChildLines &lines, const QString &chunk, LineHandler handler);
     void processAsmOutput(const QString &line);
     // A line that tells of a failure: an error, unless the process was

@@ -170,6 +170,7 @@ ZuROVUrazev::ZuROVUrazev(QWidget *parent)
     connect(localDebugger, &KolmLocalDebugger::output, this, &ZuROVUrazev::logInfo);
     connect(localDebugger, &KolmLocalDebugger::error, this, &ZuROVUrazev::logError);
     connect(localDebugger, &KolmLocalDebugger::finished, this, &ZuROVUrazev::emulator_finished);
+    connect(localDebugger, &KolmLocalDebugger::connectionEnded, this, &ZuROVUrazev::emulator_connectionEnded);
     connect(&msgTimer, &QTimer::timeout, this, &ZuROVUrazev::msg_timeout);
     connect(&pingTimer, &QTimer::timeout, this, &ZuROVUrazev::ping_timeout);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);

@@ -21,6 +21,7 @@
 // zurovurazev_prefs.cpp (preferences).
 
 #include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QMainWindow>
 #include <QMap>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -65,6 +67,7 @@ class ZuROVUrazev : public QMainWindow {
     friend class ZuROVUrazevAsmTest;
     friend class ZuROVUrazevEmulatorTest;
     friend class ZuROVUrazevEmulatorStartTest;
+    friend class ZuROVUrazevEmulatorDropTest;
     friend class ZuROVUrazevDebugBench;
     friend class ZuROVUrazevScriptChainTest;
     friend class ZuROVUrazevChainTest;
@@ -138,8 +141,7 @@ public:
     // The newest lines the log panel keeps.
     static constexpr int LogLines = 10000;
     // The lines the panel takes in one turn; it takes no further line once
-    // their markup holds LogSliceChars characters, so long lines come fewer
-    // a turn.
+    // they hold LogSliceChars characters, so long lines come fewer a turn.
     static constexpr int LogSlice = 1000;
     static constexpr int LogSliceChars = 100000;
     // New lines wait this long before the panel shows them: a steady stream
@@ -224,7 +226,7 @@ protected:
 private slots:
     void pagesel_clicked(int ind);
     // Appends the queued log lines, at most `most` of them and LogSliceChars
-    // of markup (all when negative). The queue's timer appends a slice
+    // characters (all when negative). The queue's timer appends a slice
     // LogFrameMs after the first of them came, and the rest of a flood a
     // slice a frame, so that it never holds the window long nor repaints
     // the panel more often than once a frame.
@@ -270,8 +272,13 @@ private slots:
     // itself (and the local emulator, when that is the peer, is told so),
     // and everything returns to the unconnected state.
     void usb_disconnected();
-    // The link ended without the window closing it: the log says so.
+    // The link ended without the window closing it: the log says so, and
+    // why, when the local emulator told.
     void link_ended();
+    // The local emulator ended a connection and told why: the reason of
+    // the window's own link waits for its end, however much of the link's
+    // traffic is still to be read; another is logged at once.
+    void emulator_connectionEnded(const QString &reason);
     void msg_ready();
 
     // Debugging.
@@ -512,9 +519,13 @@ private:
     void destroyUpdater();
     bool takeManualCheck();
     void loadReference();
-    void appendLogLine(const QString &colorName, const QString &data);
-    // One paragraph of the panel: text shown as it is, in a colour.
-    static QString logLineHtml(const QString &colorName, const QString &text);
+    // A line of the log panel: its text, shown character for character,
+    // and its colour.
+    struct LogLine {
+        QString text;
+        QColor colour;
+    };
+    void appendLogLine(const QColor &colour, const QString &data);
 
     Ui_ZuROVUrazev *ui;
     ZUUpdater *updater = nullptr;
@@ -550,6 +561,9 @@ private:
     // the controls set up after it with an unknown device's box), the MC
     // replies of this link are late answers to the chain: they are not heard.
     QPointer<ZuHalAbstractMessenger> m_timedOutLink;
+    // Why the local emulator ended the window's link, told before the
+    // window read the link's end.
+    QString m_linkEndReason;
     QTimer msgTimer;
     QTimer pingTimer;
     Cfg_States state = CS_IDLE;
@@ -575,7 +589,7 @@ private:
     bool m_closed = false;
     // Log lines waiting for the panel's next frame, and how many lines
     // before the first of them were dropped unseen.
-    QStringList m_pendingLog;
+    std::deque<LogLine> m_pendingLog;
     int m_skippedLog = 0;
     QTimer m_logFlush;
 

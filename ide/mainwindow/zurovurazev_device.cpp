@@ -364,7 +364,19 @@ void ZuROVUrazev::endAfterReset(const QString &notice)
 void ZuROVUrazev::link_ended()
 {
     logWarning(tr("The connection to the device has ended"));
+    if (!m_linkEndReason.isEmpty())
+        logInfo(m_linkEndReason);
     usb_disconnected();
+}
+
+void ZuROVUrazev::emulator_connectionEnded(const QString &reason)
+{
+    // The emulator serves one client at a time: while the window's link to
+    // it is open, the connection it ended is the window's.
+    if (messenger && messenger->isOpen() && linksLocalEmulator(*messenger))
+        m_linkEndReason = reason;
+    else
+        logInfo(reason);
 }
 
 bool ZuROVUrazev::linksLocalEmulator(const ZuHalAbstractMessenger &link) const
@@ -400,9 +412,11 @@ void ZuROVUrazev::usb_disconnected()
         messenger = nullptr;
         link->disconnect(this);
         // The emulator tells of the end of every connection; of one the
-        // window ends itself it need not.
-        if (link->isOpen() && linksLocalEmulator(*link))
+        // window ends itself it need not. One it has told of already was
+        // not the window's to end.
+        if (link->isOpen() && linksLocalEmulator(*link) && m_linkEndReason.isEmpty())
             localDebugger->ownConnectionClosed();
+        m_linkEndReason.clear();
         link->close();
         link->deleteLater();
     }

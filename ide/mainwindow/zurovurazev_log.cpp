@@ -20,6 +20,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RecentFilesStored = 10;
@@ -36,18 +38,18 @@ bool fitsItsScreen(const QRect &geometry)
 
 void ZuROVUrazev::logInfo(QString data)
 {
-    appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Success).name(), data);
+    appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Success), data);
 }
 
 // A warning does not open the log: nothing has failed that the user did.
 void ZuROVUrazev::logWarning(QString data)
 {
-    appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Warning).name(), data);
+    appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Warning), data);
 }
 
 void ZuROVUrazev::logError(QString data)
 {
-    appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Error).name(), data);
+    appendLogLine(QMaterialIcon::instance()->color(QMaterialIcon::Error), data);
     if (AppSettings::LogShow.value(settings))
         ui->actionLog->setChecked(true);
 }
@@ -55,58 +57,68 @@ void ZuROVUrazev::logError(QString data)
 // Lines are queued and appended together once a frame has passed, LogSlice
 // lines a turn: a burst of lines costs one layout of the panel per slice and
 // a stream one per frame, not one per line, and no turn takes long. A line
-// longer than a line shown whole is cut first, before its angle brackets
-// grow into entities.
-void ZuROVUrazev::appendLogLine(const QString &colorName, const QString &data)
+// longer than a line shown whole is cut first.
+void ZuROVUrazev::appendLogLine(const QColor &colour, const QString &data)
 {
-    m_pendingLog << logLineHtml(colorName, shownLine(data));
+    m_pendingLog.push_back({shownLine(data), colour});
     // The panel keeps only its newest lines: older queued ones are dropped
     // at once, and the panel says how many where they were.
-    if (m_pendingLog.size() > LogLines) {
-        const int dropped = m_pendingLog.size() - LogLines;
-        m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + dropped);
-        m_skippedLog += dropped;
+    if (m_pendingLog.size() > size_t(LogLines)) {
+        const size_t dropped = m_pendingLog.size() - size_t(LogLines);
+        m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + std::ptrdiff_t(dropped));
+        m_skippedLog += int(dropped);
     }
     if (!m_logFlush.isActive())
         m_logFlush.start(LogFrameMs);
 }
 
-QString ZuROVUrazev::logLineHtml(const QString &colorName, const QString &text)
+namespace {
+
+// Appends a line to the panel as plain text in its colour, one paragraph a
+// line: no character of it is taken for markup or white space to fold. A
+// line break within it breaks the paragraph's line instead of starting
+// another paragraph, so that the panel keeps a line per paragraph.
+void insertLogLine(QTextCursor &cursor, const QString &text, const QColor &colour)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return QStringLiteral("<p><font color=\"%1\">%2</font></p>").arg(colorName, escaped);
+    QTextCharFormat format;
+    format.setForeground(colour);
+    if (!cursor.document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), format);
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    shown.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    cursor.insertText(shown, format);
 }
+
+} // namespace
 
 void ZuROVUrazev::flushLog(int most)
 {
-    if (m_pendingLog.isEmpty())
+    if (m_pendingLog.empty())
         return;
-    // One parse of the slice, one paragraph per line; lines dropped from
-    // the queue's front come before it.
-    QString html;
-    if (m_skippedLog > 0) {
-        html += logLineHtml(QMaterialIcon::instance()->color(QMaterialIcon::Warning).name(),
-                            tr("Lines skipped, too many at once: %1").arg(m_skippedLog));
-        m_skippedLog = 0;
-    }
-    const int lines = most < 0 ? m_pendingLog.size() : qMin(most, m_pendingLog.size());
-    int count = 0;
-    while (count < lines && (most < 0 || count == 0 || html.size() < LogSliceChars))
-        html += m_pendingLog.at(count++);
-    QTextDocument *doc = ui->logBrowser->document();
-    QTextCursor cursor(doc);
+    QTextCursor cursor(ui->logBrowser->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    if (!doc->isEmpty())
-        cursor.insertBlock();
-    cursor.insertHtml(html);
+    // Lines dropped from the queue's front come before it.
+    if (m_skippedLog > 0) {
+        insertLogLine(cursor, tr("Lines skipped, too many at once: %1").arg(m_skippedLog),
+                      QMaterialIcon::instance()->color(QMaterialIcon::Warning));
+        m_skippedLog = 0;
+    }
+    const size_t lines = most < 0 ? m_pendingLog.size() : std::min(size_t(most), m_pendingLog.size());
+    size_t count = 0;
+    int chars = 0;
+    while (count < lines && (most < 0 || count == 0 || chars < LogSliceChars)) {
+        const LogLine &line = m_pendingLog[count++];
+        insertLogLine(cursor, line.text, line.colour);
+        chars += line.text.size();
+    }
     cursor.endEditBlock();
-    m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + count);
+    m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.begin() + std::ptrdiff_t(count));
     // The rest of a flood follows a frame later: a stream faster than a
     // slice a frame is shown a frame at a time as well.
-    if (!m_pendingLog.isEmpty())
+    if (!m_pendingLog.empty())
         m_logFlush.start(LogFrameMs);
     QScrollBar *bar = ui->logBrowser->verticalScrollBar();
     bar->setValue(bar->maximum());

@@ -9,6 +9,17 @@ function(kolm_kdb_beside target folder)
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:halvane-kdb> ${dir}/halvane-kdb)
 endfunction()
 
+# kolm_kdb_standin_beside(TARGET FOLDER): the same with the stand-in script
+# in place of halvane-kdb (it echoes its arguments and runs the shell text
+# of KDB_STANDIN), for tests that choose what the program writes.
+function(kolm_kdb_standin_beside target folder)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${folder})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/tests/ide/kdbbridge/halvane-kdb-standin.sh
+            ${dir}/halvane-kdb)
+endfunction()
+
 # kolm_kdb_fixture(OUTPUT SOURCE): compiles a Kolm script with debug
 # information for the emulator's board package into OUTPUT at build time.
 function(kolm_kdb_fixture output source)

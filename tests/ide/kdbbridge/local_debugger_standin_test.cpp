@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCodec>
 
 #include <csignal>
 #include <cstring>
@@ -23,6 +24,9 @@ const QStringList kArguments{"-e", "-l", "warn", "--no-core", "--log-net", "-p",
 // The longest stall of the thread while the stand-in runs: generous for a
 // loaded machine under sanitizers.
 constexpr double kStallBoundMs = 1500;
+// A character outside the Basic Multilingual Plane, in UTF-8 as printf
+// writes it.
+const char kEmoji[] = "\\360\\237\\230\\200";
 // A line of a few MB on standard error, without a line end.
 const char kLongLine[] = "head -c 3000000 /dev/zero | tr '\\000' a >&2";
 
@@ -32,6 +36,7 @@ class LocalDebuggerStandinTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void arguments_data();
     void arguments();
@@ -56,6 +61,12 @@ private:
     // and error lines with the row's; the thread goes on meanwhile.
     void checkLines(int closes);
 };
+
+void LocalDebuggerStandinTest::initTestCase()
+{
+    // The child's bytes are read as UTF-8, as on the systems the IDE runs on.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+}
 
 void LocalDebuggerStandinTest::init()
 {
@@ -100,37 +111,38 @@ void LocalDebuggerStandinTest::routing_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("outputs");
     QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("ends");
     QTest::newRow("note split over chunks")
         << "printf 'asm note: emulator' >&2; sleep 0.3; printf ' started\\n' >&2" << QStringList{"emulator started"}
-        << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("hal word removed") << "echo 'asm hal error: pin fault' >&2" << QStringList()
-                                      << QStringList{"pin fault"};
-    QTest::newRow("net notes dropped") << "echo 'asm net note: any text' >&2" << QStringList() << QStringList();
-    QTest::newRow("net warning kept as output")
-        << "echo 'asm net warning: client does not read - dropped' >&2"
-        << QStringList{"net warning: client does not read - dropped"} << QStringList();
+                                      << QStringList{"pin fault"} << QStringList();
+    QTest::newRow("net notes dropped") << "echo 'asm net note: any text' >&2" << QStringList() << QStringList() << QStringList();
+    QTest::newRow("net warning tells of an end")
+        << "echo 'asm net warning: client does not read - dropped' >&2" << QStringList() << QStringList()
+        << QStringList{"net warning: client does not read - dropped"};
     // The client closed the connection: told while the owner says nothing
     // of closing it.
-    QTest::newRow("end of the stream kept as output")
-        << "echo 'asm net error: client receive error (0)' >&2"
-        << QStringList{"net error: client receive error (0)"} << QStringList();
-    QTest::newRow("net error kept as output") << "echo 'asm net error: client receive error (104)' >&2"
-                                              << QStringList{"net error: client receive error (104)"} << QStringList();
+    QTest::newRow("end of the stream told") << "echo 'asm net error: client receive error (0)' >&2" << QStringList()
+                                            << QStringList() << QStringList{"net error: client receive error (0)"};
+    QTest::newRow("net error tells of an end")
+        << "echo 'asm net error: client receive error (104)' >&2" << QStringList() << QStringList()
+        << QStringList{"net error: client receive error (104)"};
     QTest::newRow("other category kept") << "echo 'asm emu note: x' >&2" << QStringList()
-                                         << QStringList{"emu note: x"};
+                                         << QStringList{"emu note: x"} << QStringList();
     QTest::newRow("no prefix") << "echo 'Return value: null [crashed]' >&2" << QStringList()
-                               << QStringList{"Return value: null [crashed]"};
+                               << QStringList{"Return value: null [crashed]"} << QStringList();
     QTest::newRow("prefix is case-sensitive") << "echo 'ASM note: q' >&2" << QStringList()
-                                              << QStringList{"ASM note: q"};
+                                              << QStringList{"ASM note: q"} << QStringList();
     QTest::newRow("trimmed before routing") << "echo '  asm warning: w  ' >&2" << QStringList()
-                                            << QStringList{"w"};
-    QTest::newRow("error word") << "echo 'asm error: e' >&2" << QStringList() << QStringList{"e"};
+                                            << QStringList{"w"} << QStringList();
+    QTest::newRow("error word") << "echo 'asm error: e' >&2" << QStringList() << QStringList{"e"} << QStringList();
     QTest::newRow("no severity word") << "echo 'asm sys ready' >&2" << QStringList()
-                                      << QStringList{"sys ready"};
-    QTest::newRow("blanks") << "printf 'a\\n\\n   \\nb\\n' >&2" << QStringList() << QStringList{"a", "", "b"};
-    QTest::newRow("unterminated rest dropped") << "printf 'asm note: gone' >&2" << QStringList() << QStringList();
+                                      << QStringList{"sys ready"} << QStringList();
+    QTest::newRow("blanks") << "printf 'a\\n\\n   \\nb\\n' >&2" << QStringList() << QStringList{"a", "", "b"} << QStringList();
+    QTest::newRow("unterminated rest dropped") << "printf 'asm note: gone' >&2" << QStringList() << QStringList() << QStringList();
     QTest::newRow("standard output unrouted") << "printf 'asm error: y\\n  \\n'" << QStringList{"asm error: y", ""}
-                                              << QStringList();
+                                              << QStringList() << QStringList();
 }
 
 void LocalDebuggerStandinTest::routing()
@@ -143,11 +155,13 @@ void LocalDebuggerStandinTest::checkLines(int closes)
     QFETCH(QString, script);
     QFETCH(QStringList, outputs);
     QFETCH(QStringList, errors);
+    QFETCH(QStringList, ends);
     TempSettings settings;
     qputenv("KDB_STANDIN", script.toLocal8Bit());
     KolmLocalDebugger debugger;
     QSignalSpy output(&debugger, &KolmLocalDebugger::output);
     QSignalSpy error(&debugger, &KolmLocalDebugger::error);
+    QSignalSpy ended(&debugger, &KolmLocalDebugger::connectionEnded);
     QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
     GuiGapMeter meter;
     debugger.start();
@@ -156,6 +170,7 @@ void LocalDebuggerStandinTest::checkLines(int closes)
     QVERIFY(finished.wait(kWaitMs));
     QCOMPARE(spyTexts(output), QStringList{kArguments.join(' ')} + outputs);
     QCOMPARE(spyTexts(error), errors);
+    QCOMPARE(spyTexts(ended), ends);
     QVERIFY2(meter.longestMs() < kStallBoundMs, qPrintable(QString::number(meter.longestMs())));
 }
 
@@ -167,19 +182,21 @@ void LocalDebuggerStandinTest::ownCloseHidesItsEnd_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("outputs");
     QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("ends");
     const QString reset = "echo 'asm net error: client receive error (104)' >&2;";
     const QString stalled = "echo 'asm net warning: client does not read - dropped' >&2;";
-    QTest::newRow("connection reset") << 1 << reset << QStringList() << QStringList();
+    QTest::newRow("connection reset") << 1 << reset << QStringList() << QStringList() << QStringList();
     QTest::newRow("end of the stream") << 1 << "echo 'asm net error: client receive error (0)' >&2"
-                                       << QStringList() << QStringList();
+                                       << QStringList() << QStringList() << QStringList();
     QTest::newRow("broken pipe") << 1 << "echo 'asm net error: client transmit error (32)' >&2" << QStringList()
-                                 << QStringList();
+                                 << QStringList() << QStringList();
     QTest::newRow("the next connection's end is told")
-        << 1 << reset + stalled << QStringList{"net warning: client does not read - dropped"} << QStringList();
-    QTest::newRow("two closes") << 2 << reset + stalled << QStringList() << QStringList();
+        << 1 << reset + stalled << QStringList() << QStringList()
+        << QStringList{"net warning: client does not read - dropped"};
+    QTest::newRow("two closes") << 2 << reset + stalled << QStringList() << QStringList() << QStringList();
     QTest::newRow("notes and other categories go as ever")
         << 1 << "echo 'asm net note: written 24 to client' >&2; echo 'asm emu warning: w' >&2;" + reset + reset
-        << QStringList{"net error: client receive error (104)"} << QStringList{"emu warning: w"};
+        << QStringList() << QStringList{"emu warning: w"} << QStringList{"net error: client receive error (104)"};
 }
 
 void LocalDebuggerStandinTest::ownCloseHidesItsEnd()
@@ -195,7 +212,7 @@ void LocalDebuggerStandinTest::newStartForgetsOwnCloses()
     TempSettings settings;
     qputenv("KDB_STANDIN", "exit 0");
     KolmLocalDebugger debugger;
-    QSignalSpy output(&debugger, &KolmLocalDebugger::output);
+    QSignalSpy ended(&debugger, &KolmLocalDebugger::connectionEnded);
     QSignalSpy finished(&debugger, &KolmLocalDebugger::finished);
     debugger.start();
     debugger.ownConnectionClosed();
@@ -205,7 +222,7 @@ void LocalDebuggerStandinTest::newStartForgetsOwnCloses()
     qputenv("KDB_STANDIN", "echo 'asm net error: client receive error (104)' >&2");
     debugger.start();
     QVERIFY(finished.wait(kWaitMs));
-    QCOMPARE(spyTexts(output).last(), QStringLiteral("net error: client receive error (104)"));
+    QCOMPARE(spyTexts(ended), QStringList{QStringLiteral("net error: client receive error (104)")});
 }
 
 // A child that writes a few MB without a line end: the bridge keeps the
@@ -215,15 +232,29 @@ void LocalDebuggerStandinTest::longLineIsCut_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("outputs");
     QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("ends");
     const QString cut = QString(ShownLineChars - lineCutMark().size(), QLatin1Char('a')) + lineCutMark();
     QTest::newRow("error") << QString(kLongLine) + "; echo >&2; echo 'asm error: next' >&2" << QStringList()
-                           << QStringList{cut, "next"};
+                           << QStringList{cut, "next"} << QStringList();
     QTest::newRow("network error")
-        << "printf 'asm net error: ' >&2; " + QString(kLongLine) + "; echo >&2"
-        << QStringList{"net error: " + cut.mid(int(strlen("asm net error: ")))} << QStringList();
+        << "printf 'asm net error: ' >&2; " + QString(kLongLine) + "; echo >&2" << QStringList() << QStringList()
+        << QStringList{"net error: " + cut.mid(int(strlen("asm net error: ")))};
     QTest::newRow("standard output") << "head -c 3000000 /dev/zero | tr '\\000' a; echo; echo next"
-                                     << QStringList{cut, "next"} << QStringList();
-    QTest::newRow("never ended") << QString(kLongLine) << QStringList() << QStringList();
+                                     << QStringList{cut, "next"} << QStringList() << QStringList();
+    QTest::newRow("never ended") << QString(kLongLine) << QStringList() << QStringList() << QStringList();
+    // An emoji (two UTF-16 units) across the cut is dropped whole, where
+    // the shown line is cut and where the kept start of a line ends.
+    QTest::newRow("character across the cut")
+        << QStringLiteral("head -c %1 /dev/zero | tr '\\000' a; printf '%2 and the rest\\n'")
+               .arg(ShownLineChars - lineCutMark().size() - 1)
+               .arg(kEmoji)
+        << QStringList{QString(ShownLineChars - lineCutMark().size() - 1, QLatin1Char('a')) + lineCutMark()}
+        << QStringList() << QStringList();
+    QTest::newRow("character across the kept start")
+        << QStringLiteral("printf '          '; head -c %1 /dev/zero | tr '\\000' a; printf '%2 and the rest\\n'")
+               .arg(ShownLineChars - 10 - 1)
+               .arg(kEmoji)
+        << QStringList{QString(ShownLineChars - 10 - 1, QLatin1Char('a')) + lineCutMark()} << QStringList() << QStringList();
 }
 
 void LocalDebuggerStandinTest::longLineIsCut()

@@ -34,6 +34,8 @@ private slots:
     void init();
     void cleanup();
 
+    void lineShownAsWritten_data();
+    void lineShownAsWritten();
     void floodLeavesNoSilentGap();
     void clearLogTakesWaitingLines_data();
     void clearLogTakesWaitingLines();
@@ -73,6 +75,43 @@ QStringList ZuROVUrazevLogTest::shownLines()
     for (QTextBlock block = m_window->ui->logBrowser->document()->begin(); block.isValid(); block = block.next())
         lines << block.text();
     return lines;
+}
+
+void ZuROVUrazevLogTest::lineShownAsWritten_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    const auto same = [](const char *name, const QString &line) { QTest::newRow(name) << line << line; };
+    same("entities", QStringLiteral("&amp; &lt;i&gt; &nbsp; &#65; &"));
+    same("markup", QStringLiteral("<b>x</b> <br> <p>y</p> <!-- z -->"));
+    same("runs of spaces", QStringLiteral("PLC:   n=   7"));
+    same("leading and trailing spaces", QStringLiteral("    indented    "));
+    same("tabs", QStringLiteral("a\tb\t\tc"));
+    same("no-break space", QStringLiteral("a\u00A0\u00A0b"));
+    same("quotes", QStringLiteral("\"q\" 'a'"));
+    same("only blanks", QStringLiteral("   "));
+    // A line break stays within the line's paragraph.
+    QTest::newRow("line breaks") << QStringLiteral("a\nb\r\nc\rd")
+                                 << QStringLiteral("a\u2028b\u2028c\u2028d");
+}
+
+// Every line reads back from the panel as it was written, in its colour,
+// one paragraph a line; markup in a line is text.
+void ZuROVUrazevLogTest::lineShownAsWritten()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    m_window->logInfo(QStringLiteral("before"));
+    m_window->logError(line);
+    m_window->logInfo(QStringLiteral("after"));
+    m_window->flushLog();
+    QCOMPARE(shownLines(), (QStringList{QStringLiteral("before"), shown, QStringLiteral("after")}));
+    const QTextBlock block = m_window->ui->logBrowser->document()->begin().next();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        QCOMPARE(it.fragment().charFormat().foreground().color(),
+                 QMaterialIcon::instance()->color(QMaterialIcon::Error));
+    QCOMPARE(m_window->ui->logBrowser->document()->begin().begin().fragment().charFormat().foreground().color(),
+             QMaterialIcon::instance()->color(QMaterialIcon::Success));
 }
 
 // Each frame brings more lines than the panel shows in one, while as many
@@ -159,6 +198,10 @@ void ZuROVUrazevLogTest::longLineIsCut_data()
     // Cut before the angle brackets become entities.
     QTest::newRow("angle brackets") << QString(2 * ShownLineChars, QLatin1Char('<'))
                                     << QString(ShownLineChars - mark.size(), QLatin1Char('<')) + mark;
+    // An emoji is two UTF-16 units: one across the cut goes whole.
+    const QString before(ShownLineChars - mark.size() - 1, QLatin1Char('f'));
+    QTest::newRow("character across the cut") << before + QString::fromUtf8("\xF0\x9F\x98\x80") + fits
+                                              << before + mark;
 }
 
 void ZuROVUrazevLogTest::longLineIsCut()
