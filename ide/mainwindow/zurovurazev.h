@@ -149,6 +149,9 @@ public:
     // per turn of the event loop, whose image the display server must take
     // as well.
     static constexpr int LogFrameMs = 50;
+    // How long the status bar says that an action was refused because the
+    // device is busy with another request chain.
+    static constexpr int BusyMessageMs = 10000;
     // Event-loop results that hand the process on: another IDE pass, or the
     // firmware updater.
     static constexpr int RestartCode = 254;
@@ -360,14 +363,20 @@ private:
     void setupControls();
     // Launch starts or halts the device's script: on while a script is on
     // record, off in a debugging session, which runs it step by step, until
-    // its machine can take no more steps.
+    // its machine can take no more steps, and off while an upload runs.
     void updateLaunchAction();
     // Upload, Launch and Start Debugging by DevState: a debugging session
-    // keeps them off until its machine can take no more steps.
+    // keeps them off until its machine can take no more steps, and an
+    // upload until it ends.
     void updateScriptActions();
     // Whether the device takes a new script now: it runs one or waits for a
-    // start, or its debugging session has ended (the upload ends it).
+    // start, or its debugging session has ended (the upload ends it), and
+    // no upload runs.
     bool deviceTakesScript() const;
+    // An upload chain runs: from the halt that a debugging start sends
+    // before its upload, or from the upload's first request, to the last
+    // reply of the image write.
+    bool uploadRuns() const;
     // Parses the device's configuration block and sets up the Device page
     // with its editor; the configuration warnings (zurovurazev_settings.cpp).
     void settingsRead();
@@ -597,6 +606,7 @@ private:
     // reset, connection mode, clock and the firmware update hand-off
     // (zurovurazev_actions.cpp).
 private slots:
+    // Refused while a request chain runs.
     void on_actionUpload_triggered();
     void on_actionLaunch_triggered();
     void on_actionReboot_Device_triggered();
@@ -611,6 +621,8 @@ private:
     void refuseConfig(const QString &text);
     // Sets the device clock to the current UTC time (7/1).
     void sendTimeSyncPacket();
+    // Takes the project's image and starts the upload chain.
+    void uploadScript();
     // The current UTC time for the device clock; tests put a fixed one.
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTimeUtc(); };
 };

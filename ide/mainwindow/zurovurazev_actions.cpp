@@ -30,8 +30,6 @@ constexpr quint16 AsmHalt = 0;
 constexpr quint16 AsmStart = 1;
 constexpr quint16 TimeSet = 1;
 
-constexpr int BusyMessageMs = 10000;
-
 // The transport name of links the bootloader cannot be reached over.
 const char NetworkTransport[] = "network";
 

@@ -305,8 +305,10 @@ void ZuROVUrazev::processAsmWrite(unsigned short sub, const unsigned char *data,
         return;
     logInfo(tr("Written %n bytes of script to the device", nullptr, int(device.image.size())));
     statusBar()->showMessage(tr("Script successfully flashed"), 10000);
-    ui->actionUpload->setEnabled(true);
     state = CS_IDLE;
+    // The script actions are back; a debugging session's own come with its
+    // first stop.
+    updateScriptActions();
     restorePollTime();
     stopProgressBar();
     next.done = true;

@@ -123,7 +123,7 @@ void ZuROVUrazev::configWritten(NextPkt &next)
     next.done = true;
     state = CS_IDLE;
     restorePollTime();
-    ui->actionUpload->setEnabled(true);
+    updateScriptActions();
     stopProgressBar();
 }
 

@@ -283,16 +283,14 @@ void ZuROVUrazev::sendFollowUp(const NextPkt &next)
 
 bool ZuROVUrazev::writeNextAsm(NextPkt &next)
 {
-    if (chunkOffset >= static_cast<quint32>(device.image.size())) {
-        updateLaunchAction();
+    if (chunkOffset >= static_cast<quint32>(device.image.size()))
         return false;
-    }
     if (chunkOffset > 0xFFFF) {
         // The sub-command holds 16 bits: a larger offset would wrap and
         // overwrite the start of the script.
         postUpload = PU_NOP;
         state = CS_IDLE;
-        ui->actionUpload->setEnabled(true);
+        updateScriptActions();
         stopProgressBar();
         next.done = true;
         _write_error(tr("Cannot write the script - offset %1 exceeds 65535").arg(chunkOffset));

@@ -75,12 +75,19 @@ void ZuROVUrazev::setupControls()
 
 bool ZuROVUrazev::deviceTakesScript() const
 {
-    return messenger && (device.state == DS_Messaging || device.state == DS_Config || debugEnded());
+    return messenger && !uploadRuns()
+        && (device.state == DS_Messaging || device.state == DS_Config || debugEnded());
+}
+
+bool ZuROVUrazev::uploadRuns() const
+{
+    return state == CS_DBG_HALT || state == CS_WRITE_PREP || state == CS_WRITE_CFG || state == CS_WRITE_ASM_BIN;
 }
 
 void ZuROVUrazev::updateLaunchAction()
 {
-    ui->actionLaunch->setEnabled(device.imageSize != 0 && (device.state != DS_Debugging || debugEnded()));
+    ui->actionLaunch->setEnabled(device.imageSize != 0 && !uploadRuns()
+                                 && (device.state != DS_Debugging || debugEnded()));
 }
 
 void ZuROVUrazev::updateScriptActions()
@@ -88,5 +95,5 @@ void ZuROVUrazev::updateScriptActions()
     const bool takesUploads = device.capabilities & (DeviceCapability::Configurable | DeviceCapability::Scripts);
     ui->actionUpload->setEnabled(takesUploads && deviceTakesScript());
     updateLaunchAction();
-    ui->actionStart_Debugging->setEnabled(device.state != DS_Debugging || debugEnded());
+    ui->actionStart_Debugging->setEnabled(!uploadRuns() && (device.state != DS_Debugging || debugEnded()));
 }

@@ -125,7 +125,7 @@ void ZuROVUrazev::on_actionStart_Debugging_triggered()
             return true;
         }
         if (state != CS_IDLE) {
-            statusBar()->showMessage(tr("Cannot start - device is busy"), 10000);
+            statusBar()->showMessage(tr("Cannot start - device is busy"), BusyMessageMs);
             return true;
         }
         return false;
@@ -150,6 +150,7 @@ void ZuROVUrazev::on_actionStart_Debugging_triggered()
         return;
     }
     state = CS_DBG_HALT;
+    updateDebugActions();
     sendDebugRequest(CmdAsmCtrl, CtrlHalt);
 }
 
@@ -160,7 +161,7 @@ void ZuROVUrazev::debuggerInit()
     device.state = DS_Config;
     ui->zudbgPage->clear();
     QPointer<ZuROVUrazev> self(this);
-    on_actionUpload_triggered();
+    uploadScript();
     if (!self)
         return;
     if (state == CS_WRITE_PREP) {

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStatusBar>
 
 namespace {
 
@@ -34,6 +35,17 @@ qint64 writtenImageBytes(int imageBytes)
 } // namespace
 
 void ZuROVUrazev::on_actionUpload_triggered()
+{
+    // The action is off while a chain runs; a call that reaches it anyway
+    // must not start a second chain inside the first.
+    if (state != CS_IDLE) {
+        statusBar()->showMessage(tr("Cannot upload - device is busy"), BusyMessageMs);
+        return;
+    }
+    uploadScript();
+}
+
+void ZuROVUrazev::uploadScript()
 {
     KolmProjectWindow *page = ui->projectPage;
     if (!page->project()) {
@@ -88,7 +100,13 @@ void ZuROVUrazev::on_actionUpload_triggered()
         }
     }
 
-    ui->actionUpload->setEnabled(false);
+    // From here the upload runs: Upload, Launch and the debugger's start
+    // are off, also inside the turn of the event loop that shows the
+    // progress bar.
+    postUpload = ui->actionAutoStart->isChecked() ? PU_Launch : PU_NOP;
+    m_writtenAddress.reset();
+    state = CS_WRITE_PREP;
+    updateDebugActions();
     startProgressBar(tr("Writing Configuration"));
     QCoreApplication::processEvents();
     if (!self || m_closed)
@@ -97,10 +115,6 @@ void ZuROVUrazev::on_actionUpload_triggered()
         stopProgressBar();
         return;
     }
-
-    postUpload = ui->actionAutoStart->isChecked() ? PU_Launch : PU_NOP;
-    m_writtenAddress.reset();
-    state = CS_WRITE_PREP;
     messenger->setPollTime(UploadPollMs);
     bool sent;
     if (device.state == DS_Config || !runsScripts) {
@@ -115,7 +129,7 @@ void ZuROVUrazev::on_actionUpload_triggered()
         postUpload = PU_NOP;
         state = CS_IDLE;
         stopProgressBar();
-        ui->actionUpload->setEnabled(true);
+        updateDebugActions();
         _write_error(tr("Communication error"));
     }
 }

@@ -49,6 +49,8 @@ private slots:
     void uploadRefusedByDevice_data();
     void uploadRefusedByDevice();
     void imageOver64KiB();
+    void uploadHoldsScriptActions_data();
+    void uploadHoldsScriptActions();
     void debugStart_data();
     void debugStart();
 
@@ -285,6 +287,86 @@ void ZuROVUrazevScriptChainTest::imageOver64KiB()
     QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Config);
     QCOMPARE(m_window->postUpload, ZuROVUrazev::PU_NOP);
     QVERIFY(m_window->ui->actionUpload->isEnabled());
+}
+
+// An upload chain held at one of its requests, as by a slow link: Upload,
+// Launch, Start and Restart are off, and a slot reached anyway (a key, a
+// menu, a queued call) sends nothing and leaves the chain as it is. Once
+// the reply comes and the chain ends, the script actions are back.
+void ZuROVUrazevScriptChainTest::uploadHoldsScriptActions_data()
+{
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<quint8>("command");
+    QTest::addColumn<quint16>("sub");
+    QTest::newRow("upload, halting the script") << false << quint8(0x23) << quint16(0);
+    QTest::newRow("upload, writing the configuration") << false << quint8(0x04) << quint16(0);
+    QTest::newRow("upload, writing the image") << false << quint8(0x22) << quint16(48);
+    QTest::newRow("debugging start, halting the script") << true << quint8(0x23) << quint16(0);
+    QTest::newRow("debugging start, writing the image") << true << quint8(0x22) << quint16(48);
+}
+
+void ZuROVUrazevScriptChainTest::uploadHoldsScriptActions()
+{
+    QFETCH(bool, debug);
+    QFETCH(quint8, command);
+    QFETCH(quint16, sub);
+    SimDevice device = SimDevice::scriptController(DeviceAddress);
+    device.rom = QByteArray(64, 'r');
+    device.vmFlags = 0;
+    connectSim(device);
+    runChain();
+    openProject(sendingScript(200));
+    m_settings->set(QStringLiteral("DbgToMain"), false);
+    m_window->ui->actionAutoStart->setChecked(false);
+    const SimDevice::Key held{command, sub};
+    m_sim->attached().silent.insert(held);
+
+    ModalDriver modal;
+    if (debug)
+        m_window->on_actionStart_Debugging_triggered();
+    else
+        m_window->on_actionUpload_triggered();
+    settleExchange(m_fake);
+    const QStringList heldAt = requestTexts(m_fake);
+    QCOMPARE(heldAt.constLast(), QStringLiteral("%1/%2").arg(command, 0, 16).arg(sub));
+    const ZuROVUrazev::Cfg_States state = m_window->state;
+    QVERIFY(state != ZuROVUrazev::CS_IDLE);
+
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    for (QAction *action : {ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging, ui->actionRestart_Debugging})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    m_window->on_actionUpload_triggered();
+    m_window->on_actionLaunch_triggered();
+    m_window->on_actionStart_Debugging_triggered();
+    m_window->on_actionRestart_Debugging_triggered();
+    // A build meanwhile does not turn Upload back on either.
+    m_window->ui->projectPage->compile();
+    QVERIFY(!ui->actionUpload->isEnabled());
+    QTest::qWait(100);
+    QCOMPARE(requestTexts(m_fake), heldAt);
+    QCOMPARE(m_window->state, state);
+    QVERIFY(modal.seen().isEmpty());
+
+    // The reply comes: the chain goes on to its end.
+    m_sim->attached().silent.remove(held);
+    for (const ZuHalPacket &reply : m_sim->respond(m_fake->sent().constLast()))
+        m_fake->injectLater(reply);
+    if (debug)
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Disassembly completed")), 30000);
+    settleExchange(m_fake);
+    QCOMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
+    QVERIFY(logText().contains(QStringLiteral("Written %1 bytes of script to the device")
+                                   .arg(m_window->device.image.size())));
+    if (debug) {
+        QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Debugging);
+        QVERIFY(ui->actionRestart_Debugging->isEnabled());
+        QVERIFY(ui->actionDebug_Step->isEnabled());
+    } else {
+        for (QAction *action : {ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging})
+            QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+    }
+    QCOMPARE(requestTexts(m_fake).count(QStringLiteral("1/5")), 1);
+    QVERIFY(modal.seen().isEmpty());
 }
 
 // The start of a debugging session up to its first stop: a running script
