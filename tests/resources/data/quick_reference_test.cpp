@@ -11,80 +11,19 @@
 // The lists come from the completion's word list, the compiler's builtin
 // table and the board package, so the reference cannot fall behind them.
 
-#include "frontend_test_support.h"
 #include "kolm_board_package.h"
 #include "kolm_gen_context.h"
 #include "qkolmextendedcompletionmodel.h"
+#include "quick_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-const std::string kBoardPackage = std::string(KOLM_BSP_DIR) + "/Emulator.kbsp";
-
-struct Example {
-    int line; // of the opening fence
-    std::string code;
-};
-
-struct Reference {
-    std::vector<Example> examples;
-    std::string prose; // everything outside the fenced blocks
-};
-
-Reference readReference()
-{
-    std::ifstream in(KOLM_REFERENCE_FILE);
-    Reference reference;
-    std::string line;
-    bool inBlock = false;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (line.compare(0, 3, "```") == 0) {
-            inBlock = !inBlock;
-            if (inBlock)
-                reference.examples.push_back({number, std::string()});
-            continue;
-        }
-        (inBlock ? reference.examples.back().code : reference.prose) += line + "\n";
-    }
-    return reference;
-}
-
-const Reference &reference()
-{
-    static const Reference read = readReference();
-    return read;
-}
-
-bool isNameChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-// Whether the text holds the name as a whole word, followed (after blanks)
-// by the character `next` when one is given.
-bool holdsName(const std::string &text, const std::string &name, char next = 0)
-{
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-        if (at > 0 && isNameChar(text[at - 1]))
-            continue;
-        size_t end = at + name.size();
-        if (end < text.size() && isNameChar(text[end]))
-            continue;
-        while (next && end < text.size() && std::isspace(static_cast<unsigned char>(text[end])))
-            ++end;
-        if (!next || (end < text.size() && text[end] == next))
-            return true;
-    }
-    return false;
-}
 
 std::string allExamples()
 {
@@ -96,19 +35,7 @@ std::string allExamples()
 
 // --- Every example compiles -------------------------------------------------
 
-struct CompileCase {
-    Example example;
-    int level;
-};
-
-std::vector<CompileCase> compileCases()
-{
-    std::vector<CompileCase> cases;
-    for (const Example &example : reference().examples)
-        for (int level : {0, 1})
-            cases.push_back({example, level});
-    return cases;
-}
+using CompileCase = AtLevel<Example>;
 
 class QuickReferenceExample : public ::testing::TestWithParam<CompileCase>
 {
@@ -117,21 +44,17 @@ class QuickReferenceExample : public ::testing::TestWithParam<CompileCase>
 TEST_P(QuickReferenceExample, CompilesForTheEmulatorBoard)
 {
     const CompileCase &c = GetParam();
-    const bool wholeScript = holdsName(c.example.code, "main", '(');
-    const std::string source =
-        wholeScript ? c.example.code : "var main()\n{\n" + c.example.code + "    return 0;\n}\n";
     ScratchDir dir;
-    const std::string path = dir.write("example.kos", source);
-    const DriverRun run = runDriver({"-O" + std::to_string(c.level), "--bsp", kBoardPackage, "-o",
-                                     dir.path("example.kcs"), path});
-    EXPECT_EQ(run.status, 0) << "the example at line " << c.example.line << ":\n" << source << run.err;
+    const DriverRun run = compileExample(c.item, c.level, dir);
+    EXPECT_EQ(run.status, 0) << "the example at line " << c.item.line << ":\n" << c.item.code << run.err;
     EXPECT_EQ(run.err.find("warning"), std::string::npos)
-        << "the example at line " << c.example.line << ":\n" << source << run.err;
+        << "the example at line " << c.item.line << ":\n" << c.item.code << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(QuickReference, QuickReferenceExample, ::testing::ValuesIn(compileCases()),
+INSTANTIATE_TEST_SUITE_P(QuickReference, QuickReferenceExample,
+                         ::testing::ValuesIn(atBothLevels(reference().examples)),
                          [](const ::testing::TestParamInfo<CompileCase> &info) {
-                             return "line_" + std::to_string(info.param.example.line) + "_O" +
+                             return "line_" + std::to_string(info.param.item.line) + "_O" +
                                     std::to_string(info.param.level);
                          });
 
