@@ -283,8 +283,10 @@ void ZuROVUrazev::sendFollowUp(const NextPkt &next)
 
 bool ZuROVUrazev::writeNextAsm(NextPkt &next)
 {
-    if (chunkOffset >= static_cast<quint32>(device.image.size()))
+    if (chunkOffset >= static_cast<quint32>(device.image.size())) {
+        updateLaunchAction();
         return false;
+    }
     if (chunkOffset > 0xFFFF) {
         // The sub-command holds 16 bits: a larger offset would wrap and
         // overwrite the start of the script.

@@ -434,6 +434,8 @@ void ZuROVUrazevAsmTest::imageWrite()
         image[i] = char(i);
     m_window->device.image = image;
     m_window->device.imageSize = 100;
+    // As the upload's halt left it.
+    m_window->device.state = ZuROVUrazev::DS_Config;
     m_window->state = ZuROVUrazev::CS_WRITE_ASM_BIN;
     m_window->chunkOffset = 0;
     m_window->ui->actionUpload->setEnabled(false);

@@ -455,6 +455,9 @@ void ZuROVUrazevDeviceTest::imageOffsetLimit()
     FakeMessenger *fake = attach();
     m_window->device.image = QByteArray(65536 + 10, 'x');
     m_window->chunkOffset = 65536;
+    // A device that takes scripts, as the upload's halt left it.
+    m_window->device.capabilities = 0x0400;
+    m_window->device.state = ZuROVUrazev::DS_Config;
     m_window->state = ZuROVUrazev::CS_WRITE_ASM_BIN;
     m_window->postUpload = ZuROVUrazev::PU_Launch;
     m_window->ui->actionUpload->setEnabled(false);

@@ -60,8 +60,8 @@ private slots:
     void keyDialog();
     void escapeHidesLog();
 
-    void logLineIsEscapedAndColoured_data();
-    void logLineIsEscapedAndColoured();
+    void logLineIsTextAndColoured_data();
+    void logLineIsTextAndColoured();
     void logErrorShowsLog_data();
     void logErrorShowsLog();
     void logKeepsNewestLines();
@@ -394,7 +394,7 @@ void ZuROVUrazevTest::escapeHidesLog()
     QVERIFY(!u->actionLog->isChecked());
 }
 
-void ZuROVUrazevTest::logLineIsEscapedAndColoured_data()
+void ZuROVUrazevTest::logLineIsTextAndColoured_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<bool>("error");
@@ -405,7 +405,7 @@ void ZuROVUrazevTest::logLineIsEscapedAndColoured_data()
                            << QMaterialIcon::instance()->color(QMaterialIcon::Error).name();
 }
 
-void ZuROVUrazevTest::logLineIsEscapedAndColoured()
+void ZuROVUrazevTest::logLineIsTextAndColoured()
 {
     QFETCH(bool, dark);
     QFETCH(bool, error);
@@ -421,8 +421,8 @@ void ZuROVUrazevTest::logLineIsEscapedAndColoured()
         w->logInfo(QStringLiteral("<b>x</b> &amp; y"));
     // The line reaches the panel on the next turn of the event loop.
     QTRY_VERIFY(!log->document()->isEmpty());
-    // Angle brackets show as text; an entity shows its character.
-    QCOMPARE(log->toPlainText(), QStringLiteral("<b>x</b> & y"));
+    // Markup and entities show as text, as written.
+    QCOMPARE(log->toPlainText(), QStringLiteral("<b>x</b> &amp; y"));
     const QTextCharFormat format = log->document()->begin().begin().fragment().charFormat();
     QCOMPARE(format.foreground().color().name(), colour);
     QVERIFY(!format.font().bold());
