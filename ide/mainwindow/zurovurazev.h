@@ -401,6 +401,9 @@ private:
     bool openTransport(ZuHalAbstractMessenger *transport, const QString &address);
     // Whether the link goes to the local emulator the window runs.
     bool linksLocalEmulator(const ZuHalAbstractMessenger &link) const;
+    // Says that the link has ended, and the local emulator's reason when it
+    // told one.
+    void logLinkEnd();
     // Debugger start and virtual machine state refresh (zurovurazev_dbg.cpp).
     void debuggerInit();
     void dbgInfoStart(quint8 control, NextPkt *next);

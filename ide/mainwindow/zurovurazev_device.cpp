@@ -363,10 +363,16 @@ void ZuROVUrazev::endAfterReset(const QString &notice)
 
 void ZuROVUrazev::link_ended()
 {
+    logLinkEnd();
+    usb_disconnected();
+}
+
+void ZuROVUrazev::logLinkEnd()
+{
     logWarning(tr("The connection to the device has ended"));
     if (!m_linkEndReason.isEmpty())
         logInfo(m_linkEndReason);
-    usb_disconnected();
+    m_linkEndReason.clear();
 }
 
 void ZuROVUrazev::emulator_connectionEnded(const QString &reason)
@@ -412,10 +418,14 @@ void ZuROVUrazev::usb_disconnected()
         messenger = nullptr;
         link->disconnect(this);
         // The emulator tells of the end of every connection; of one the
-        // window ends itself it need not. One it has told of already was
-        // not the window's to end.
-        if (link->isOpen() && linksLocalEmulator(*link) && m_linkEndReason.isEmpty())
-            localDebugger->ownConnectionClosed();
+        // window ends itself it need not. One it has told of already it
+        // ended before the window did: that end is shown.
+        if (link->isOpen() && linksLocalEmulator(*link)) {
+            if (m_linkEndReason.isEmpty())
+                localDebugger->ownConnectionClosed();
+            else
+                logLinkEnd();
+        }
         m_linkEndReason.clear();
         link->close();
         link->deleteLater();

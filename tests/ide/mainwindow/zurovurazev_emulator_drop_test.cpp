@@ -191,9 +191,10 @@ void ZuROVUrazevEmulatorDropTest::reasonBesideTheEnd()
         QVERIFY(lines.contains(QStringLiteral("PLC: message %1").arg(backlog - 1)));
 }
 
-// The emulator ended the link, and the window closed it before it read
-// the end: the emulator has told of that connection already, so nothing
-// of it shows, and the reason for the end of the next link does.
+// The emulator ended the link, and the window closed it (a Disconnect, a
+// time-out) before it read the end: the emulator ended it first, so its
+// end shows with the reason, and the reason for the end of the next link
+// shows too.
 void ZuROVUrazevEmulatorDropTest::ownCloseAfterTheDrop()
 {
     startEmulator({Dropped, Reset});
@@ -209,8 +210,7 @@ void ZuROVUrazevEmulatorDropTest::ownCloseAfterTheDrop()
     peer->disconnectFromHost();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->messenger, WaitMs);
     const QStringList lines = shownLines();
-    QVERIFY(!lines.contains(Dropped));
-    QCOMPARE(lines.mid(lines.indexOf(Ended)), (QStringList{Ended, Reset}));
+    QCOMPARE(lines.mid(lines.indexOf(Ended)), (QStringList{Ended, Dropped, Ended, Reset}));
 }
 
 QTEST_MAIN(ZuROVUrazevEmulatorDropTest)
