@@ -3402,6 +3402,10 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <source>Lines skipped, too many at once: %1</source>
         <translation>Пропущено строк (слишком много сразу): %1</translation>
     </message>
+    <message>
+        <source>Export failed - cannot write to archive: %1</source>
+        <translation>Ошибка экспорта: невозможно записать в архив: %1</translation>
+    </message>
 </context>
 <context>
     <name>hiddfu_runner</name>
