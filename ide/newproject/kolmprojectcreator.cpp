@@ -5,6 +5,7 @@
 #include "kolmproject.h"
 #include "page_dialogs.h"
 #include "qmaterialfont.h"
+#include "whole_writes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -213,7 +214,7 @@ void KolmProjectCreator::accept_processor()
         const QString path = joinPath(directory, name);
         // NewOnly: a file that appeared after the last check is the user's
         // and stays as it is.
-        QFile file(path);
+        WholeWrites<QFile> file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             pageWarning(this, tr("Create Project"), tr("Cannot write to %1: %2").arg(path, file.errorString()));
             return;
@@ -223,7 +224,7 @@ void KolmProjectCreator::accept_processor()
                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")))
                              + QStringLiteral("var main() {\n    return 0;\n}\n");
         const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (file.write(bytes) != bytes.size()) {
             const QString reason = file.errorString();
             file.remove();
             pageWarning(this, tr("Create Project"), tr("Cannot write to %1: %2").arg(path, reason));

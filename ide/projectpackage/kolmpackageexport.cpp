@@ -15,6 +15,7 @@
 #include "kolmpackagenames.h"
 #include "kolmpackageprogress.h"
 #include "kolmproject.h"
+#include "whole_writes.h"
 
 namespace {
 
@@ -92,13 +93,19 @@ bool KolmPackageExport::writeTo(const QString& packagePath, KolmPackageProgress*
             total += QFileInfo(m_directory + QDir::separator() + name).size();
         progress->setTotal(total);
     }
-    const QString archiveFailure = tr("Export failed - cannot write to archive");
     const auto unreadable = [](const QString& name) {
         return tr("Export failed - cannot read source file %1").arg(name);
     };
 
     // The archive object is declared after the file, so it is closed first.
-    QSaveFile file(packagePath);
+    WholeWrites<QSaveFile> file(packagePath);
+    // A failed write of the archive file itself is named with the system's
+    // reason; a failure inside the archive library has none.
+    const auto archiveFailure = [this, &file] {
+        if (file.error() == QFileDevice::NoError)
+            return fail(tr("Export failed - cannot write to archive"));
+        return fail(tr("Export failed - cannot write to archive: %1").arg(file.errorString()));
+    };
     QuaZip zip(&file);
     zip.setAutoClose(false);
     zip.setFileNameCodec("UTF-8");
@@ -113,7 +120,7 @@ bool KolmPackageExport::writeTo(const QString& packagePath, KolmPackageProgress*
     QuaZipFile manifestEntry(&zip);
     if (!openEntry(manifestEntry, QStringLiteral(".manifest"))
         || manifestEntry.write(manifest) != manifest.size() || !closeEntry(manifestEntry))
-        return fail(archiveFailure);
+        return archiveFailure();
 
     for (const QString& name : qAsConst(m_entries)) {
         QFile source(m_directory + QDir::separator() + name);
@@ -121,12 +128,12 @@ bool KolmPackageExport::writeTo(const QString& packagePath, KolmPackageProgress*
             return fail(unreadable(name));
         QuaZipFile entry(&zip);
         if (!openEntry(entry, name))
-            return fail(archiveFailure);
+            return archiveFailure();
         switch (copyInPieces(source, entry, progress)) {
         case KolmPackageCopy::ReadFailed:
             return fail(unreadable(name));
         case KolmPackageCopy::WriteFailed:
-            return fail(archiveFailure);
+            return archiveFailure();
         case KolmPackageCopy::Cancelled:
             // The save file is dropped unwritten when it goes.
             inform(tr("Export cancelled"));
@@ -137,15 +144,13 @@ bool KolmPackageExport::writeTo(const QString& packagePath, KolmPackageProgress*
         if (progress)
             progress->add(1);
         if (!closeEntry(entry))
-            return fail(archiveFailure);
+            return archiveFailure();
         inform(tr("Exported %1").arg(name));
     }
 
     zip.close();
-    // A full disk or a file size limit can fail the last buffered writes,
-    // which commit() alone does not notice.
-    if (zip.getZipError() != ZIP_OK || !file.flush() || !file.commit())
-        return fail(archiveFailure);
+    if (zip.getZipError() != ZIP_OK || !file.commit())
+        return archiveFailure();
     if (m_external)
         inform(tr("Project %1 contains external files which have not been exported").arg(m_name));
     inform(tr("Project %1 exported").arg(m_name));

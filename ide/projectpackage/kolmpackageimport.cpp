@@ -14,6 +14,7 @@
 #include "kolmpackagelayout.h"
 #include "kolmpackagenames.h"
 #include "kolmpackageprogress.h"
+#include "whole_writes.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
         return failed(throughLink(shown, path));
 
     // Only a new file is opened: whatever exists there stays as it is.
-    QFile file(path);
+    WholeWrites<QFile> file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return failed(tr("Import failed - cannot write to %1: %2").arg(shownPath(path), file.errorString()));
     m_made.append(path);
@@ -313,11 +314,6 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
     entry.close();
     if (!whole || entry.getZipError() != UNZ_OK)
         return drop(failed(damaged));
-    // A full disk or a file size limit can fail the last buffered writes.
-    if (!file.flush()) {
-        const QString text = tr("Import failed - cannot write to %1: %2").arg(shownPath(path), file.errorString());
-        return drop(failed(text));
-    }
     file.close();
     m_imported.append({false, tr("Imported %1 from %2").arg(shown, m_name)});
     return Entry::Written;

@@ -6,6 +6,7 @@
 
 #include "kolmproject.h"
 #include "page_dialogs.h"
+#include "whole_writes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -52,13 +53,12 @@ void KolmProjectWindow::on_codeNewTool_clicked()
         pageWarning(this, tr("New File"), tr("Cannot add file to project"));
         return;
     }
-    QFile file(path);
+    WholeWrites<QFile> file(path);
     const QByteArray header = QStringLiteral("/*\n * KolM Script %1\n * Project: %2\n * Created %3\n */\n\n")
                                   .arg(QFileInfo(path).fileName(), m_project->name(),
                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")))
                                   .toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) != header.size()
-        || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) != header.size()) {
         pageWarning(this, tr("New File"), tr("Cannot create file %1: %2").arg(path, file.errorString()));
         return;
     }

@@ -3406,6 +3406,10 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <source>Cannot upload - device is busy</source>
         <translation>Невозможно загрузить: устройство занято</translation>
     </message>
+    <message>
+        <source>Export failed - cannot write to archive: %1</source>
+        <translation>Ошибка экспорта: невозможно записать в архив: %1</translation>
+    </message>
 </context>
 <context>
     <name>hiddfu_runner</name>

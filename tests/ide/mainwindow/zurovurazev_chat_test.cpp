@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -612,8 +613,7 @@ void ZuROVUrazevChatTest::failedSaveKeepsOldFile()
         ui->chatSaveTool->click();
     }
     QCOMPARE(readBytes(path), QByteArray("old"));
-    QVERIFY2(ui->statusbar->currentMessage().startsWith(QStringLiteral("Cannot save to chat.html: ")),
-             qPrintable(ui->statusbar->currentMessage()));
+    QCOMPARE(ui->statusbar->currentMessage(), "Cannot save to chat.html: " + qt_error_string(EFBIG));
     QCOMPARE(QSettings().value(QStringLiteral("Chat/Directory")).toString(), QDir(dir.path()).absolutePath());
 }
 

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -247,7 +248,8 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten()
     QCOMPARE(modal.seen().at(1).title, QStringLiteral("Create Project"));
     QCOMPARE(modal.seen().at(1).text, QStringLiteral("Cannot create project at blink"));
     QCOMPARE(modal.unanswered(), 0);
-    QVERIFY2(logText(w).contains(QStringLiteral("Cannot write to %1").arg(path("base/blink.kcpro"))),
+    QVERIFY2(logText(w).contains(
+                 QStringLiteral("Cannot write to %1: %2").arg(path("base/blink.kcpro"), qt_error_string(EFBIG))),
              qPrintable(logText(w)));
     QVERIFY(!QFileInfo::exists(path("base/blink.kcpro")));
     QCOMPARE(w->ui->projectPage->project(), open);

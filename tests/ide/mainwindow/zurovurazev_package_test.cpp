@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -248,8 +249,8 @@ void ZuROVUrazevPackageTest::openBuildExportImportBuild()
 }
 
 // The package's writes fail part way (a file size limit, as on a full
-// disk): the log has the failure and no success line, and the package
-// exported before stays as it was.
+// disk): the log has the failure with the system's reason and no success
+// line, and the package exported before stays as it was.
 void ZuROVUrazevPackageTest::exportWriteFailureKeepsOlderPackage()
 {
     ProjectFolder folder;
@@ -282,7 +283,7 @@ void ZuROVUrazevPackageTest::exportWriteFailureKeepsOlderPackage()
     const QString error = QMaterialIcon::instance()->color(QMaterialIcon::Error).name();
     const auto lines = colouredLines(log(w));
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(lines.last(), qMakePair(QStringLiteral("Export failed - cannot write to archive"), error));
+    QCOMPARE(lines.last(), qMakePair("Export failed - cannot write to archive: " + qt_error_string(EFBIG), error));
     for (const auto &line : lines)
         QVERIFY2(!line.first.contains(QStringLiteral("exported")), qPrintable(line.first));
     QCOMPARE(readBytes(package), older);

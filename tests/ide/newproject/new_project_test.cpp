@@ -3,6 +3,7 @@
 // the created script, scripts of the user's that must survive, and the
 // dialog deleted while one of its boxes is open.
 
+#include "failing_writes.h"
 #include "file_bytes.h"
 #include "form_child.h"
 #include "fresh_home.h"
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -112,6 +115,7 @@ private slots:
     void userScriptRefused_data();
     void userScriptRefused();
     void scriptAppearingBeforeOkSurvives();
+    void scriptOnAFullDisk();
     void freshHomeWithoutDocuments();
     void directoryCannotBeCreated();
     void deletedInsideBox_data();
@@ -472,6 +476,27 @@ void NewProjectTest::scriptAppearingBeforeOkSurvives()
     QVERIFY(creator.dialog->isVisible());
     QCOMPARE(creator.dialog->result(), int(QDialog::Rejected));
     QCOMPARE(readBytes(creator.path("demo/main.kos")), own);
+}
+
+// The disk fills while the first script is written: the box names the
+// system's reason, no part of the script stays and the dialog stays open.
+void NewProjectTest::scriptOnAFullDisk()
+{
+    Creator creator(settings);
+    QTest::keyClicks(creator.name(), "demo");
+    QVERIFY(creator.ok()->isEnabled());
+    ModalDriver modal;
+    modal.press(QMessageBox::Ok);
+    {
+        const FailingWrites failing(ENOSPC, creator.base.path(), 16);
+        QTest::mouseClick(creator.ok(), Qt::LeftButton);
+    }
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(modal.seen()[0].title, QString("Create Project"));
+    QCOMPARE(modal.seen()[0].text,
+             QString("Cannot write to %1: %2").arg(creator.path("demo/main.kos"), qt_error_string(ENOSPC)));
+    QVERIFY(creator.dialog->isVisible());
+    QVERIFY(!QFileInfo::exists(creator.path("demo/main.kos")));
 }
 
 void NewProjectTest::freshHomeWithoutDocuments()

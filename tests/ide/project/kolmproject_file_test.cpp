@@ -1,5 +1,6 @@
 // Creating, loading and saving ".kcpro" project files.
 
+#include "failing_writes.h"
 #include "kolmproject.h"
 #include "project_test_support.h"
 
@@ -8,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 #include <sys/stat.h>
-#include <optional>
 
 namespace {
 
@@ -257,16 +258,19 @@ private slots:
     void saveFailureKeepsOldFile_data()
     {
         QTest::addColumn<QString>("target"); // relative to the temporary directory; empty: own path
-        QTest::addColumn<bool>("limitFileSize");
-        QTest::newRow("cannot open: a path under a regular file") << "p.kcpro/new.kcpro" << false;
-        QTest::newRow("write fails: file size limit, save as") << "new.kcpro" << true;
-        QTest::newRow("write fails: file size limit, own path") << "" << true;
+        // The system's error; ENOSPC and EFBIG come from a write the system
+        // takes only in part (FailingWrites), other errors from the target.
+        QTest::addColumn<int>("error");
+        QTest::newRow("cannot open: a path under a regular file") << "p.kcpro/new.kcpro" << ENOTDIR;
+        QTest::newRow("write fails: file size limit, save as") << "new.kcpro" << EFBIG;
+        QTest::newRow("write fails: file size limit, own path") << "" << EFBIG;
+        QTest::newRow("write fails: no space, own path") << "" << ENOSPC;
     }
 
     void saveFailureKeepsOldFile()
     {
         QFETCH(QString, target);
-        QFETCH(bool, limitFileSize);
+        QFETCH(int, error);
         KolmProject project;
         loadProject(project);
         project.setName("changed");
@@ -274,19 +278,18 @@ private slots:
         QSignalSpy errors(&project, &KolmProject::error);
         const QString targetPath = target.isEmpty() ? QString() : path(target);
 
-        std::optional<FileSizeLimit> limit;
-        if (limitFileSize) {
-            limit.emplace(16);
-            QVERIFY(limit->active());
+        bool saved = false;
+        {
+            const FailingWrites failing(error, m_dir->path(), 16);
+            QVERIFY(failing.active());
+            saved = project.save(targetPath);
         }
-        const bool saved = project.save(targetPath);
-        limit.reset();
 
         QVERIFY(!saved);
         QCOMPARE(errors.size(), 1);
-        const QString message = errors.at(0).at(0).toString();
-        const QString prefix = QString("Cannot write to %1: ").arg(target.isEmpty() ? path("p.kcpro") : targetPath);
-        QVERIFY2(message.startsWith(prefix) && message.size() > prefix.size(), qPrintable(message));
+        QCOMPARE(errors.at(0).at(0).toString(), QString("Cannot write to %1: %2")
+                                                    .arg(target.isEmpty() ? path("p.kcpro") : targetPath,
+                                                         qt_error_string(error)));
         QCOMPARE(readBytes(path("p.kcpro")), kProject);
         if (!target.isEmpty())
             QVERIFY(!QFileInfo::exists(targetPath));
@@ -326,7 +329,8 @@ private slots:
         }
         QVERIFY(!ok);
         QCOMPARE(readBytes(path("main.kos")), QByteArray("main() {}\n"));
-        QVERIFY(errors.takeFirst().at(0).toString().startsWith(QString("Cannot write to %1: ").arg(path("main.kos"))));
+        QCOMPARE(errors.takeFirst().at(0).toString(),
+                 QString("Cannot write to %1: %2").arg(path("main.kos"), qt_error_string(EFBIG)));
         QVERIFY(errors.isEmpty());
     }
 };

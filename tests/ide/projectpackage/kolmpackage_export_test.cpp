@@ -2,6 +2,9 @@
 
 #include <QRandomGenerator>
 
+#include <cerrno>
+
+#include "failing_writes.h"
 #include "kolmpackageexport.h"
 #include "kolmpackageprogress.h"
 #include "package_fixture.h"
@@ -221,10 +224,19 @@ private slots:
                  QStringList{"E: Export failed - cannot write to " + target});
     }
 
-    // A write that fails part way (here a file size limit, as a full disk)
-    // reports no success and leaves the older package as it was.
+    // A write that fails part way (a nearly full disk, a file size limit)
+    // names the system's reason, reports no success and leaves the older
+    // package as it was.
+    void writeFailureKeepsTheOlderPackage_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("no space") << ENOSPC;
+        QTest::newRow("file size limit") << EFBIG;
+    }
+
     void writeFailureKeepsTheOlderPackage()
     {
+        QFETCH(int, error);
         PackageFixture fixture;
         QVERIFY(writeBytes(fixture.proj("main.kos"), randomBytes(512 * 1024)));
         QVERIFY(writeBytes(fixture.path("p.zip"), "older"));
@@ -232,12 +244,12 @@ private slots:
         QVERIFY(project);
         KolmPackageExport package(project.get(), "p");
         {
-            FileSizeLimit limit(64 * 1024);
-            QVERIFY(limit.active());
+            const FailingWrites failing(error, fixture.path(""), 64 * 1024);
+            QVERIFY(failing.active());
             QVERIFY(!package.writeTo(fixture.path("p.zip")));
         }
         const QStringList log = texts(package.messages());
-        QCOMPARE(log.last(), QString("E: Export failed - cannot write to archive"));
+        QCOMPARE(log.last(), "E: Export failed - cannot write to archive: " + qt_error_string(error));
         QVERIFY(!log.contains("I: Project p exported"));
         QCOMPARE(readBytes(fixture.path("p.zip")), QByteArray("older"));
         QCOMPARE(QDir(fixture.path("")).entryList({"p.zip*"}, QDir::Files), QStringList{"p.zip"});

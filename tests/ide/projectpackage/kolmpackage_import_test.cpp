@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cerrno>
+
+#include "failing_writes.h"
 #include "kolmpackageexport.h"
 #include "kolmpackageimport.h"
 #include "kolmpackageprogress.h"
@@ -614,21 +617,31 @@ private slots:
                  QStringList{"E: Cannot create directory " + path("blocked/t")});
     }
 
-    // A write that fails part way leaves no part of the file behind.
+    // A write that fails part way (a nearly full disk, a file size limit)
+    // names the system's reason and leaves no part of the file behind.
+    void writeFailureLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("no space") << ENOSPC;
+        QTest::newRow("file size limit") << EFBIG;
+    }
+
     void writeFailureLeavesNoFile()
     {
+        QFETCH(int, error);
         KolmPackageImport importer(package(ZipBuilder().manifest(kManifest)
                                                .add("main.kos", QByteArray(256 * 1024, 'k')).bytes()));
         QVERIFY(importer.open());
         {
-            FileSizeLimit limit(64 * 1024);
-            QVERIFY(limit.active());
+            // The room ends inside the second 64 KiB piece, which the system
+            // then takes only in part.
+            const FailingWrites failing(error, m_root.path(), 100 * 1000);
+            QVERIFY(failing.active());
             QVERIFY(!importer.extractTo(target()));
         }
-        const QStringList log = texts(importer.messages());
-        QCOMPARE(log.size(), 1);
-        QVERIFY2(log.first().startsWith("E: Import failed - cannot write to " + target() + "/main.kos: "),
-                 qPrintable(log.first()));
+        QCOMPARE(texts(importer.messages()),
+                 QStringList{QString("E: Import failed - cannot write to %1/main.kos: %2")
+                                 .arg(target(), qt_error_string(error))});
         QCOMPARE(PackageFixture::files(target()), (QMap<QString, QByteArray>()));
     }
 

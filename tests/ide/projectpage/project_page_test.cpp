@@ -3,6 +3,7 @@
 // the file selector with new, add and remove, the temporary files, the
 // board package reload and the build-option slots.
 
+#include "failing_writes.h"
 #include "fixedwidthfont.h"
 #include "form_child.h"
 #include "modal_driver.h"
@@ -22,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -125,6 +128,7 @@ private slots:
     void savingKeepsUntouchedBytes();
     void readOnlyFolder_data();
     void readOnlyFolder();
+    void savingOnAFullDisk();
     void languageByName_data();
     void languageByName();
     void notUtf8OpensReadOnly_data();
@@ -153,6 +157,7 @@ private slots:
     void insideConfigure_data();
     void insideConfigure();
     void newFile();
+    void newFileOnAFullDisk();
     void newFileAlreadyInProject_data();
     void newFileAlreadyInProject();
     void addFiles();
@@ -607,6 +612,27 @@ void ProjectPageTest::readOnlyFolder()
                  qPrintable(errors[0]));
     }
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"demo.kcpro", "main.kos"}));
+}
+
+// The project on a nearly full disk, lines added to main.kos, Ctrl+S: the
+// old file stays, the document stays modified and the error names the
+// system's reason.
+void ProjectPageTest::savingOnAFullDisk()
+{
+    Session session(kMain);
+    QVERIFY(session.open());
+    editor(session.page)->moveCursor(QTextCursor::End);
+    type(session.page, "// more\n// lines");
+    {
+        const FailingWrites failing(ENOSPC, session.folder.path(""), 8);
+        QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(session.folder.read("main.kos"), kMain);
+    QVERIFY(editor(session.page)->document()->isModified());
+    QCOMPARE(session.log.of("error"),
+             QStringList{"Cannot write to " + session.folder.path("main.kos") + ": " + qt_error_string(ENOSPC)});
+    QCOMPARE(QDir(session.folder.path("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList({"demo.kcpro", "main.kos"}));
 }
 
@@ -1239,6 +1265,26 @@ void ProjectPageTest::newFile()
     QCOMPARE(selector(session.page)->currentText(), QString("main.kos"));
     QCOMPARE(editor(session.page)->toPlainText().toUtf8(), kMain);
     QVERIFY(session.page.project()->isModified());
+}
+
+// The disk fills while the new file's header is written: the box names the
+// system's reason and the project does not take the file.
+void ProjectPageTest::newFileOnAFullDisk()
+{
+    Session session(kMain);
+    QVERIFY(session.open());
+    ModalDriver modal;
+    modal.chooseFile(session.folder.path("blink.kos")).press(QMessageBox::Ok);
+    {
+        const FailingWrites failing(ENOSPC, session.folder.path(""), 8);
+        QTest::keyClick(editor(session.page), Qt::Key_N, Qt::ControlModifier);
+    }
+    QCOMPARE(modal.seen().size(), 2);
+    QCOMPARE(modal.seen()[1].title, QString("New File"));
+    QCOMPARE(modal.seen()[1].text, QString("Cannot create file %1: %2")
+                                       .arg(session.folder.path("blink.kos"), qt_error_string(ENOSPC)));
+    QCOMPARE(entries(session.page), QStringList{"main.kos"});
+    QVERIFY(!session.page.project()->isModified());
 }
 
 void ProjectPageTest::newFileAlreadyInProject_data()
