@@ -161,7 +161,7 @@ bool KolmProjectWindow::build()
     if (ok) {
         QString reason;
         if (!writeWholeFile(path, generated.image, &reason)) {
-            warnCompiler(tr("Cannot write to %1").arg(path));
+            warnCompiler(tr("Cannot write to %1: %2").arg(path, reason));
             if (!self)
                 return false;
             ok = false;

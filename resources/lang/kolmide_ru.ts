@@ -883,7 +883,7 @@ Error: %2</source>
     </message>
     <message>
         <source>Cannot write to %1</source>
-        <translation>Невозможно записать в %1</translation>
+        <translation type="vanished">Невозможно записать в %1</translation>
     </message>
     <message>
         <source>Compilation finished</source>
@@ -988,6 +988,10 @@ Error: %2</source>
     <message>
         <source>%1 is shown read-only and cannot be changed</source>
         <translation>%1 открыт только для чтения и не может быть изменён</translation>
+    </message>
+    <message>
+        <source>Cannot write to %1: %2</source>
+        <translation>Невозможно записать в %1: %2</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 // warning box.
 
 #include "console_printer.h"
+#include "failing_writes.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
 #include "temp_settings.h"
@@ -105,6 +106,8 @@ private slots:
     void uploadablePart();
     void nameFallsBackToFileName();
     void outputNamingDirectory();
+    void outputOnAFullDisk_data();
+    void outputOnAFullDisk();
     void levelOneCodeEndingInFold();
     void pageDeletedInsideBuildBox();
 };
@@ -489,7 +492,9 @@ void ProjectBuildTest::outputNamingDirectory()
     });
     const QStringList events = session.build();
     QCOMPARE(modal.seen().size(), 1);
-    QCOMPARE(modal.seen()[0].text, "Cannot write to " + session.output());
+    const QString prefix = "Cannot write to " + session.output() + ": ";
+    QVERIFY2(modal.seen()[0].text.startsWith(prefix) && modal.seen()[0].text.size() > prefix.size(),
+             qPrintable(modal.seen()[0].text));
     QCOMPARE(insideBox, QStringList{"compilationFinished: false"});
     QCOMPARE(events.size(), 4);
     QCOMPARE(events[0], QString("compilationFinished: false"));
@@ -498,6 +503,35 @@ void ProjectBuildTest::outputNamingDirectory()
     QCOMPARE(events[3], QString("compilationFinished: false"));
     QVERIFY(QFileInfo(session.output()).isDir());
     QVERIFY(!session.page.compiled());
+}
+
+void ProjectBuildTest::outputOnAFullDisk_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("no space left") << ENOSPC;
+    QTest::newRow("file size limit") << EFBIG;
+}
+
+// An image that the disk takes only in part: the box names the system's
+// reason, and the image of the build before is kept whole.
+void ProjectBuildTest::outputOnAFullDisk()
+{
+    QFETCH(int, error);
+    Session session(kUnused);
+    QVERIFY(session.open());
+    session.build();
+    QVERIFY(session.page.compiled());
+    const QByteArray before = session.folder.read("out/demo.kcs");
+    ModalDriver modal;
+    modal.press(QMessageBox::Ok);
+    {
+        const FailingWrites failing(error, session.folder.path("out"), 8);
+        QVERIFY(failing.active());
+        session.build();
+    }
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(modal.seen()[0].text, "Cannot write to " + session.output() + ": " + qt_error_string(error));
+    QCOMPARE(session.folder.read("out/demo.kcs"), before);
 }
 
 void ProjectBuildTest::levelOneCodeEndingInFold()
