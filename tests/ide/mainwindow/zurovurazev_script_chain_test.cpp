@@ -58,6 +58,9 @@ private:
     void connectSim(const SimDevice &device);
     // Runs the connection chain from the address request to its rest.
     void runChain();
+    // A script controller that holds a 64-byte script, its machine's flags
+    // word `flags`, connected and past the connection chain.
+    void connectHoldingScript(quint32 flags);
     // Opens a project on the emulator's board package with `script` and
     // builds it.
     void openProject(const QByteArray &script);
@@ -110,6 +113,15 @@ void ZuROVUrazevScriptChainTest::runChain()
     settleExchange(m_fake);
     QCOMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
     m_fake->clearSent();
+}
+
+void ZuROVUrazevScriptChainTest::connectHoldingScript(quint32 flags)
+{
+    SimDevice device = SimDevice::scriptController(DeviceAddress);
+    device.rom = QByteArray(64, 'r');
+    device.vmFlags = flags;
+    connectSim(device);
+    runChain();
 }
 
 void ZuROVUrazevScriptChainTest::openProject(const QByteArray &script)
@@ -198,11 +210,9 @@ void ZuROVUrazevScriptChainTest::connectionEnd()
 // device stores it padded to 1004.
 void ZuROVUrazevScriptChainTest::uploadPadsImage()
 {
-    SimDevice device = SimDevice::scriptController(DeviceAddress);
-    device.rom = QByteArray(64, 'r');
-    device.vmFlags = 0;
-    connectSim(device);
-    runChain();
+    connectHoldingScript(0);
+    if (QTest::currentTestFailed())
+        return;
     // The text length that makes the image 1001 bytes long.
     openProject(sendingScript(100));
     const int grown = 1001 - m_window->ui->projectPage->outputBin().size();
@@ -310,11 +320,9 @@ void ZuROVUrazevScriptChainTest::uploadHoldsScriptActions()
     QFETCH(bool, debug);
     QFETCH(quint8, command);
     QFETCH(quint16, sub);
-    SimDevice device = SimDevice::scriptController(DeviceAddress);
-    device.rom = QByteArray(64, 'r');
-    device.vmFlags = 0;
-    connectSim(device);
-    runChain();
+    connectHoldingScript(0);
+    if (QTest::currentTestFailed())
+        return;
     openProject(sendingScript(200));
     m_settings->set(QStringLiteral("DbgToMain"), false);
     m_window->ui->actionAutoStart->setChecked(false);
@@ -384,11 +392,9 @@ void ZuROVUrazevScriptChainTest::debugStart()
 {
     QFETCH(quint32, flags);
     QFETCH(QStringList, head);
-    SimDevice device = SimDevice::scriptController(DeviceAddress);
-    device.rom = QByteArray(64, 'r');
-    device.vmFlags = flags;
-    connectSim(device);
-    runChain();
+    connectHoldingScript(flags);
+    if (QTest::currentTestFailed())
+        return;
     openProject(sendingScript(20));
     m_settings->set(QStringLiteral("DbgToMain"), false);
     ModalDriver modal;
