@@ -408,11 +408,9 @@ private:
     void debuggerInit();
     void dbgInfoStart(quint8 control, NextPkt *next);
     void dbgInfoFinished();
-    // A refresh or a debug request that failed: back to idle with the
-    // normal poll time and the debug actions on.
-    void dbgInfoFailed();
-    // The device is in a debugging session; stopped: and no refresh or
-    // other request runs; can run: stopped, and the machine can go on.
+    // The device is in a debugging session; stopped: its listing is made
+    // and no refresh or other request runs; can run: stopped, and the
+    // machine can go on.
     bool debugging() const;
     bool debugStopped() const;
     bool debugCanRun() const;
@@ -437,9 +435,6 @@ private:
     // Sends a virtual machine request of a debug action; a failure is
     // reported and ends the refresh.
     bool sendDebugRequest(quint8 cmd, quint16 sub);
-    // A reply of the script chain that holds no usable data: the device is
-    // marked invalid and the detail reported; a running refresh ends.
-    void asmReadError(const QString &detail, NextPkt &next);
     // The end of the connection chain on a device that runs scripts.
     void finishScriptChain(DevState devState, NextPkt &next);
     // The end of an image write the device refused: the connection closes.
@@ -456,6 +451,20 @@ private:
     bool writeNextAsm(NextPkt &next);
     void processNextAsmState(NextPkt *next);
     void processPktBail(unsigned cmd, unsigned sub);
+    // Whether a request chain runs: the window waits for a reply of it, or
+    // for the user's choice in its midst.
+    bool chainRuns() const;
+    // Ends the running request chain, whatever ended it: its last reply, a
+    // reply time-out, a refused send or the link's end. Every end goes
+    // through here: no reply is awaited any more, the state is idle, the
+    // step after an upload is dropped, the progress bar stops, the poll time
+    // is the setting's again and the script and debug actions are set for
+    // what the device does now. Opens no window.
+    void endChain();
+    // While a chain runs, a request that would cut it is refused: a box
+    // titled as the action says that the device is busy. True when refused.
+    bool refusedWhileBusy(const QAction *action);
+    // A chain that failed: it ends, and a box says why, once.
     // Reads the device's GPIO hint into its pin map and appends the
     // mapping table to its information text.
     void parseGpioMapping(const QString &t);
@@ -463,7 +472,7 @@ private:
     void _transmit_error(const QString &msg);
     void _write_error(const QString &msg);
     void _read_error(const QString &msg);
-    void ioErrorBox(const QString &title, const QString &text);
+    void chainFailed(const QString &title, const QString &text);
 
     // Steps of the device information and configuration replies
     // (zurovurazev_info.cpp, zurovurazev_cfg.cpp).
@@ -488,13 +497,12 @@ private:
     // Information page, in place of the one shown before; `given` false
     // when the device did not tell it.
     void showAddress(quint16 address, bool given);
-    // An upload that stops before writing: idle, controls by DevState.
+    // An upload that stops before writing: the chain ends, the device
+    // marked invalid when asked, and the controls follow DevState.
     void endUpload(bool invalid);
     void wrongEditor(NextPkt &next);
     // Names the next configuration write chunk.
     void nextConfigChunk(NextPkt &next);
-    // The configuration written and nothing more to send.
-    void configWritten(NextPkt &next);
     // True while `link` is still the open transport in state `expected`:
     // checked after every modal window that a reply handler opens.
     bool linkStill(const QPointer<ZuHalAbstractMessenger> &link, Cfg_States expected) const;
@@ -554,8 +562,13 @@ private:
     // Console fields set once per event-loop turn under a flood of replies.
     TurnUpdates *consoleUpdates = nullptr;
     KolmDisassembler *disassembler;
-    // The image, as built, that the debugging session's listing shows.
-    QByteArray m_debuggedImage;
+    // The build, whole (image and debug information), that the last upload
+    // took at its start: what the device runs, and what a debugging
+    // session's listing shows, whatever has been built since.
+    QByteArray m_uploadedBuild;
+    // The image for debugging is on the device and its listing is being
+    // made: the session has not stopped yet.
+    bool m_listingPending = false;
     QRegularExpressionValidator *hexValidator = nullptr;
     KolmLocalDebugger *localDebugger;
     QSettings settings;
@@ -624,8 +637,9 @@ private:
     void refuseConfig(const QString &text);
     // Sets the device clock to the current UTC time (7/1).
     void sendTimeSyncPacket();
-    // Takes the project's image and starts the upload chain.
-    void uploadScript();
+    // Takes the project's build and starts the upload chain; `after` is the
+    // step that follows the image write.
+    void uploadScript(PostUpload after);
     // The current UTC time for the device clock; tests put a fixed one.
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTimeUtc(); };
 };

@@ -63,7 +63,8 @@ void ZuROVUrazev::on_actionLaunch_triggered()
 
 void ZuROVUrazev::on_actionReboot_Device_triggered()
 {
-    state = CS_IDLE;
+    if (refusedWhileBusy(ui->actionReboot_Device))
+        return;
     logInfo(tr("Rebooting the device"));
     sendCfgPacket(CmdMcuCfgCtrl, CfgCtrlReboot, QByteArray(), false);
     // The device reboots without an answer.
@@ -72,7 +73,8 @@ void ZuROVUrazev::on_actionReboot_Device_triggered()
 
 void ZuROVUrazev::on_actionUSB_ModeSwitch_triggered()
 {
-    state = CS_IDLE;
+    if (refusedWhileBusy(ui->actionUSB_ModeSwitch))
+        return;
     logInfo(tr("Switching the device connection mode"));
     sendCfgPacket(CmdMcuCfgCtrl, CfgCtrlUsbMode, QByteArray(), false);
     msgTimer.stop();
@@ -80,12 +82,17 @@ void ZuROVUrazev::on_actionUSB_ModeSwitch_triggered()
 
 void ZuROVUrazev::on_actionReset_Device_triggered()
 {
+    if (refusedWhileBusy(ui->actionReset_Device))
+        return;
     const QPointer<ZuROVUrazev> self(this);
     const QMessageBox::StandardButton answer = pageMessageBox(
         this, QMessageBox::Question, tr("Reset Device"),
         tr("Device configuration will be reset to the default state, device will be rebooted. Proceed?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (!self || answer != QMessageBox::Yes || !messenger)
+        return;
+    // A chain that started while the question was open goes on.
+    if (refusedWhileBusy(ui->actionReset_Device))
         return;
     logInfo(tr("Resetting the configuration to the factory defaults"));
     state = CS_ERASE_REBOOT;
@@ -95,10 +102,8 @@ void ZuROVUrazev::on_actionReset_Device_triggered()
 
 void ZuROVUrazev::on_actionTime_Sync_triggered()
 {
-    if (state != CS_IDLE) {
-        pageWarning(this, tr("Time Sync"), tr("The device is busy. Please try again later"));
+    if (refusedWhileBusy(ui->actionTime_Sync))
         return;
-    }
     sendTimeSyncPacket();
 }
 
@@ -119,6 +124,8 @@ void ZuROVUrazev::on_actionFirmware_Update_triggered()
         pageWarning(this, tr("Firmware Update"), tr("This device does not support firmware update"));
         return;
     }
+    if (refusedWhileBusy(ui->actionFirmware_Update))
+        return;
     // The updater talks to the bootloader over USB or a serial port only: a
     // device rebooted into it over the network could not be reached again.
     if (messenger->transport() == QLatin1String(NetworkTransport)) {
@@ -130,10 +137,9 @@ void ZuROVUrazev::on_actionFirmware_Update_triggered()
     const QPointer<ZuROVUrazev> self(this);
     if (ui->projectPage->modified() && !ui->projectPage->trySaveChanges())
         return;
-    if (!self || !messenger)
+    if (!self || !messenger || refusedWhileBusy(ui->actionFirmware_Update))
         return;
     keepDfuHandOff();
-    state = CS_IDLE;
     logInfo(tr("Rebooting the device into the firmware upgrade mode"));
     sendCfgPacket(CmdMcuCfgCtrl, CfgCtrlUpgrade, QByteArray(), false);
     msgTimer.stop();

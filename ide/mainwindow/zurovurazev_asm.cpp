@@ -62,21 +62,10 @@ void request(ZuROVUrazev::NextPkt &next, quint8 cmd, quint16 sub)
 void ZuROVUrazev::finishScriptChain(DevState devState, NextPkt &next)
 {
     deviceFirstConnected();
-    stopProgressBar();
-    state = CS_IDLE;
-    restorePollTime();
-    device.state = devState;
-    setupControls();
     next.done = true;
-}
-
-void ZuROVUrazev::asmReadError(const QString &detail, NextPkt &next)
-{
-    // The chain or the refresh is over: the window is usable again once
-    // the box closes.
-    if (state == CS_ASM_STATE)
-        dbgInfoFailed();
-    readChainFailed(next, detail);
+    device.state = devState;
+    endChain();
+    setupControls();
 }
 
 void ZuROVUrazev::processAsmStatus(unsigned short sub, const unsigned char *data, unsigned len, NextPkt &next)
@@ -87,7 +76,7 @@ void ZuROVUrazev::processAsmStatus(unsigned short sub, const unsigned char *data
     }
     if (sub == StatusSize) {
         if (len != 4) {
-            asmReadError(tr("'Script binary size' packet must contain exactly 4 bytes"), next);
+            readChainFailed(next, tr("'Script binary size' packet must contain exactly 4 bytes"));
             return;
         }
         device.imageSize = word(data, 0);
@@ -105,7 +94,7 @@ void ZuROVUrazev::processAsmState(unsigned short sub, const unsigned char *data,
 {
     if (sub == StateInfo) {
         if (len != 16) {
-            asmReadError(tr("'ASM VM' packet must contain exactly 16 bytes"), next);
+            readChainFailed(next, tr("'ASM VM' packet must contain exactly 16 bytes"));
             return;
         }
         const quint32 stack = word(data, 1);
@@ -131,7 +120,7 @@ void ZuROVUrazev::processAsmState(unsigned short sub, const unsigned char *data,
             // The page sizes its views by these: a broken reply must not
             // make it build millions of rows.
             if (registers > MaxVmRegisters || stack > MaxVmArea || ram > MaxVmArea) {
-                asmReadError(tr("'ASM VM' packet holds impossible sizes"), next);
+                readChainFailed(next, tr("'ASM VM' packet holds impossible sizes"));
                 return;
             }
             ui->zudbgPage->setFlagWord(word(data, 0));
@@ -150,8 +139,7 @@ void ZuROVUrazev::processAsmState(unsigned short sub, const unsigned char *data,
         return;
     }
     if (len != 4) {
-        asmReadError(tr("'ASM ISR' expected %1 bytes, got %2. Incompatible ISR structure").arg(4).arg(len),
-                     next);
+        readChainFailed(next, tr("'ASM ISR' expected %1 bytes, got %2. Incompatible ISR structure").arg(4).arg(len));
         return;
     }
     ui->zudbgPage->setInterruptLevel(word(data, 0));
@@ -167,7 +155,7 @@ void ZuROVUrazev::processAsmRegs(unsigned short sub, const unsigned char *data, 
     ZuASMDebugger *page = ui->zudbgPage;
     const int count = page->registerCount();
     if (len != 4u * unsigned(count)) {
-        asmReadError(tr("Expected %1 machine registers, got %2").arg(count).arg(len / 4), next);
+        readChainFailed(next, tr("Expected %1 machine registers, got %2").arg(count).arg(len / 4));
         return;
     }
     QVector<tvar> registers(count);
@@ -222,10 +210,10 @@ void ZuROVUrazev::processAsmCtrl(unsigned short sub, const unsigned char *, unsi
         logInfo(tr("The virtual machine has been stopped"));
         switch (state) {
         case CS_ASM_HALT:
-            state = CS_IDLE;
-            device.state = DS_Config;
-            setupControls();
             next.done = true;
+            device.state = DS_Config;
+            endChain();
+            setupControls();
             return;
         case CS_DBG_HALT:
             msgTimer.stop();
@@ -252,9 +240,9 @@ void ZuROVUrazev::processAsmCtrl(unsigned short sub, const unsigned char *, unsi
         if (state != CS_ASM_START)
             break;
         logInfo(tr("Script execution has been started"));
-        device.state = DS_Messaging;
-        state = CS_IDLE;
         next.done = true;
+        device.state = DS_Messaging;
+        endChain();
         setupControls();
         return;
     case CtrlInterrupt:
@@ -276,9 +264,7 @@ void ZuROVUrazev::processAsmCtrl(unsigned short sub, const unsigned char *, unsi
 
 void ZuROVUrazev::refuseAsmWrite(const QString &text)
 {
-    msgTimer.stop();
-    stopProgressBar();
-    postUpload = PU_NOP;
+    endChain();
     QPointer<ZuROVUrazev> self(this);
     QMessageBox::warning(this, tr("Write Script"), text);
     if (!self)
@@ -305,18 +291,20 @@ void ZuROVUrazev::processAsmWrite(unsigned short sub, const unsigned char *data,
         return;
     logInfo(tr("Written %n bytes of script to the device", nullptr, int(device.image.size())));
     statusBar()->showMessage(tr("Script successfully flashed"), 10000);
-    state = CS_IDLE;
-    // The script actions are back; a debugging session's own come with its
-    // first stop.
-    updateScriptActions();
-    restorePollTime();
-    stopProgressBar();
     next.done = true;
+    // The step after the upload is taken before the chain's end drops it;
+    // both run once this reply has been handled.
     const PostUpload after = postUpload;
-    postUpload = PU_NOP;
-    // Both run once this reply has been handled.
-    if (after == PU_Launch)
+    endChain();
+    if (after == PU_Launch) {
         QMetaObject::invokeMethod(this, &ZuROVUrazev::on_actionLaunch_triggered, Qt::QueuedConnection);
-    else if (after == PU_Debug)
+    } else if (after == PU_Debug) {
+        // The image for debugging is on the device: its session begins,
+        // and its own actions come with its first stop, once the listing
+        // is made.
+        device.state = DS_Debugging;
+        m_listingPending = true;
         QMetaObject::invokeMethod(this, &ZuROVUrazev::startDisassembly, Qt::QueuedConnection);
+        setupControls();
+    }
 }

@@ -81,7 +81,7 @@ void ZuROVUrazev::processMcuCfgRead(unsigned short sub, const unsigned char *dat
     next.done = true;
     deviceFirstConnected();
     device.scriptSpace = 0;
-    state = CS_IDLE;
+    endChain();
 }
 
 void ZuROVUrazev::nextConfigChunk(NextPkt &next)
@@ -110,21 +110,13 @@ void ZuROVUrazev::processMcuCfgWrite(unsigned short sub, const unsigned char *, 
         setProgress(tr("Writing script") + QStringLiteral(" %p%"), 0, 0);
         state = CS_WRITE_ASM_BIN;
         chunkOffset = 0;
-        if (!writeNextAsm(next))
-            configWritten(next);
-        return;
+        if (writeNextAsm(next))
+            return;
+    } else {
+        statusBar()->showMessage(tr("Configuration successfully flashed"), 10000);
     }
-    statusBar()->showMessage(tr("Configuration successfully flashed"), 10000);
-    configWritten(next);
-}
-
-void ZuROVUrazev::configWritten(NextPkt &next)
-{
     next.done = true;
-    state = CS_IDLE;
-    restorePollTime();
-    updateScriptActions();
-    stopProgressBar();
+    endChain();
 }
 
 void ZuROVUrazev::processMcuCfgCtrl(unsigned short sub, const unsigned char *, unsigned, NextPkt &next)

@@ -290,10 +290,6 @@ bool ZuROVUrazev::writeNextAsm(NextPkt &next)
     if (chunkOffset > 0xFFFF) {
         // The sub-command holds 16 bits: a larger offset would wrap and
         // overwrite the start of the script.
-        postUpload = PU_NOP;
-        state = CS_IDLE;
-        updateScriptActions();
-        stopProgressBar();
         next.done = true;
         _write_error(tr("Cannot write the script - offset %1 exceeds 65535").arg(chunkOffset));
         return true;
@@ -326,24 +322,47 @@ void ZuROVUrazev::processPktBail(unsigned, unsigned)
     restorePollTime();
 }
 
-void ZuROVUrazev::ioErrorBox(const QString &title, const QString &text)
+bool ZuROVUrazev::chainRuns() const
+{
+    return state != CS_IDLE;
+}
+
+void ZuROVUrazev::endChain()
 {
     msgTimer.stop();
+    postUpload = PU_NOP;
+    m_writtenAddress.reset();
+    state = CS_IDLE;
+    stopProgressBar();
     restorePollTime();
+    updateDebugActions();
+}
+
+bool ZuROVUrazev::refusedWhileBusy(const QAction *action)
+{
+    if (!chainRuns())
+        return false;
+    pageWarning(this, action->text().remove(QLatin1Char('&')), tr("The device is busy. Please try again later"));
+    return true;
+}
+
+void ZuROVUrazev::chainFailed(const QString &title, const QString &text)
+{
+    endChain();
     pageWarning(this, title, text);
 }
 
 void ZuROVUrazev::_transmit_error(const QString &msg)
 {
-    ioErrorBox(tr("Device IO"), tr("Transmission error<br>%1").arg(msg));
+    chainFailed(tr("Device IO"), tr("Transmission error<br>%1").arg(msg));
 }
 
 void ZuROVUrazev::_write_error(const QString &msg)
 {
-    ioErrorBox(tr("Write to the Device"), tr("Cannot write configuration<br>%1").arg(msg));
+    chainFailed(tr("Write to the Device"), tr("Cannot write configuration<br>%1").arg(msg));
 }
 
 void ZuROVUrazev::_read_error(const QString &msg)
 {
-    ioErrorBox(tr("Read from the Device"), tr("Cannot retrieve configuration<br>%1").arg(msg));
+    chainFailed(tr("Read from the Device"), tr("Cannot retrieve configuration<br>%1").arg(msg));
 }

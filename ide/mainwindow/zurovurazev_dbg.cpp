@@ -40,7 +40,7 @@ bool ZuROVUrazev::debugging() const
 
 bool ZuROVUrazev::debugStopped() const
 {
-    return debugging() && state == CS_IDLE;
+    return debugging() && state == CS_IDLE && !m_listingPending;
 }
 
 bool ZuROVUrazev::debugCanRun() const
@@ -62,7 +62,7 @@ bool ZuROVUrazev::debugImageStale() const
 {
     // Without a project there is no other build to debug.
     const KolmProjectWindow *page = ui->projectPage;
-    return page->project() && (!page->compiled() || page->outputElf() != m_debuggedImage);
+    return page->project() && (!page->compiled() || page->outputElf() != m_uploadedBuild);
 }
 
 void ZuROVUrazev::updateDebugActions()
@@ -104,7 +104,6 @@ bool ZuROVUrazev::sendDebugRequest(quint8 cmd, quint16 sub)
 {
     if (sendCfgPacket(cmd, sub, QByteArray(), false))
         return true;
-    dbgInfoFailed();
     _read_error(tr("Communication error"));
     return false;
 }
@@ -158,33 +157,27 @@ void ZuROVUrazev::debuggerInit()
 {
     // The virtual machine stands still (halted just now, or never
     // started): the upload goes straight to the configuration version.
+    // The session begins once its image is written, which starts the
+    // disassembly.
     device.state = DS_Config;
     ui->zudbgPage->clear();
     QPointer<ZuROVUrazev> self(this);
-    uploadScript();
-    if (!self)
+    uploadScript(PU_Debug);
+    if (!self || state == CS_WRITE_PREP)
         return;
-    if (state == CS_WRITE_PREP) {
-        // The end of the image write starts the disassembly.
-        postUpload = PU_Debug;
-        device.state = DS_Debugging;
-        setupControls();
-        return;
-    }
-    // The upload did not start: nothing of the debugger is pending.
-    state = CS_IDLE;
-    postUpload = PU_NOP;
+    // The upload did not start: the debugging start ends here.
+    endChain();
     setupControls();
 }
 
 void ZuROVUrazev::startDisassembly()
 {
-    m_debuggedImage = ui->projectPage->outputElf();
-    disassembler->run(m_debuggedImage);
+    disassembler->run(m_uploadedBuild);
 }
 
 void ZuROVUrazev::disasm_finished(bool ok)
 {
+    m_listingPending = false;
     if (ok)
         logInfo(tr("Disassembly completed"));
     if (!ok || !ui->zudbgPage->setAsm(disassembler->result())) {
@@ -193,7 +186,6 @@ void ZuROVUrazev::disasm_finished(bool ok)
         if (!self)
             return;
         ui->actionLog->setChecked(true);
-        state = CS_IDLE;
         updateDebugActions();
         pagesel_clicked(T_Script);
         return;
@@ -223,18 +215,9 @@ void ZuROVUrazev::dbgInfoStart(quint8 control, NextPkt *next)
 
 void ZuROVUrazev::dbgInfoFinished()
 {
-    restorePollTime();
-    state = CS_IDLE;
-    updateDebugActions();
+    endChain();
     ui->zudbgPage->updateRam();
     ui->zudbgPage->updateInfo();
-}
-
-void ZuROVUrazev::dbgInfoFailed()
-{
-    restorePollTime();
-    state = CS_IDLE;
-    updateDebugActions();
 }
 
 void ZuROVUrazev::on_actionRestart_Debugging_triggered()

@@ -226,7 +226,6 @@ void ZuROVUrazev::usb_connected(bool nrst)
         sendCfgPacket(CmdAsmCtrl, AsmHalt, QByteArray(), false);
         msgTimer.stop();
     }
-    state = CS_IDLE;
     m_settleTimer.setSingleShot(true);
     connect(&m_settleTimer, &QTimer::timeout, this, &ZuROVUrazev::usb_post_connected, Qt::UniqueConnection);
     m_settleTimer.start(nrst ? SettleAfterResetMs : SettleMs);
@@ -273,8 +272,9 @@ void ZuROVUrazev::ping_start()
 
 void ZuROVUrazev::ping_timeout()
 {
+    // The search is over; the connection chain waits for the user's choice
+    // and goes on with it, or ends with the link.
     QPointer<ZuROVUrazev> self(this);
-    state = CS_IDLE;
     if (pingResults.isEmpty()) {
         pageWarning(this, tr("Remote Access"), tr("No remote devices have been found."));
         if (!self)
@@ -293,7 +293,8 @@ void ZuROVUrazev::ping_timeout()
     // The connection may have gone while the user chose.
     if (!self || !link || messenger != link)
         return;
-    if (!chosen) {
+    const int index = chosen ? items.indexOf(choice) : -1;
+    if (index < 0) {
         pageWarning(this, tr("Remote Access"), tr("Remote connection aborted."));
         if (!self)
             return;
@@ -301,9 +302,6 @@ void ZuROVUrazev::ping_timeout()
         usb_disconnected();
         return;
     }
-    const int index = items.indexOf(choice);
-    if (index < 0)
-        return;
     device.address = pingResults.at(index).first;
     state = CS_GET_INFO;
     logInfo(tr("Requesting the device capabilities info"));
@@ -322,12 +320,9 @@ void ZuROVUrazev::msg_timeout()
                     tr("MC did not respond to an address request.\nAborting connection..."));
         break;
     case CS_GET_INFO: {
-        stopProgressBar();
-        state = CS_IDLE;
-        if (messenger) {
-            restorePollTime();
+        endChain();
+        if (messenger)
             device.state = DS_Messaging;
-        }
         const QPointer<ZuROVUrazev> self(this);
         m_timedOutLink = messenger;
         pageWarning(this, tr("Communication Failure"),
@@ -395,12 +390,9 @@ void ZuROVUrazev::usb_disconnected()
 {
     // A chain cut short must not report a time-out later, nor a link that
     // went during its settling time send its first request.
-    msgTimer.stop();
+    endChain();
     pingTimer.stop();
     m_settleTimer.stop();
-    state = CS_IDLE;
-    postUpload = PU_NOP;
-    m_writtenAddress.reset();
     if (ui->projectPage) {
         ui->projectPage->flashLimit = 0;
         ui->projectPage->ramLimit = 0;
@@ -438,5 +430,4 @@ void ZuROVUrazev::usb_disconnected()
     ui->actionConnect->setToolTip(tr("Connect"));
     connectionStatus->status(QStringLiteral("phonelink_off"), QMaterialIcon::Warning, tr("Not connected"));
     ui->actionRemote->setEnabled(true);
-    stopProgressBar();
 }

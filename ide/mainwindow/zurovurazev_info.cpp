@@ -279,9 +279,7 @@ void ZuROVUrazev::chainStopped(NextPkt &next, const QString &detail)
 {
     // Idle: a repeated bad reply is bailed instead of failing the same
     // step again.
-    state = CS_IDLE;
     next.done = true;
-    stopProgressBar();
     _read_error(detail);
 }
 
@@ -396,9 +394,8 @@ void ZuROVUrazev::infoConfigMax(const unsigned char *data, unsigned len, NextPkt
     } else {
         deviceFirstConnected();
         device.scriptSpace = 0;
-        state = CS_IDLE;
         next.done = true;
-        msgTimer.stop();
+        endChain();
         settingsRead();
     }
 }
@@ -406,7 +403,7 @@ void ZuROVUrazev::infoConfigMax(const unsigned char *data, unsigned len, NextPkt
 void ZuROVUrazev::readChainFailed(NextPkt &next, const QString &detail)
 {
     device.state = DS_Invalid;
-    state = CS_IDLE;
+    endChain();
     QPointer<ZuROVUrazev> self(this);
     setupControls();
     if (self)
@@ -522,12 +519,9 @@ void ZuROVUrazev::wrongEditor(NextPkt &next)
 
 void ZuROVUrazev::endUpload(bool invalid)
 {
-    stopProgressBar();
-    restorePollTime();
-    state = CS_IDLE;
-    postUpload = PU_NOP;
     if (invalid)
         device.state = DS_Invalid;
+    endChain();
     setupControls();
 }
 
@@ -548,7 +542,10 @@ void ZuROVUrazev::processMcuTime(unsigned short sub, const unsigned char *data, 
     } else {
         logError(tr("Time synchronization failed - the device replied with an invalid packet"));
     }
-    state = CS_IDLE;
+    // A clock reply at the end of the connection chain ends it; one to a
+    // request of its own, made while idle, ends nothing.
+    if (chainRuns())
+        endChain();
 }
 
 void ZuROVUrazev::deviceFirstConnected()

@@ -42,10 +42,10 @@ void ZuROVUrazev::on_actionUpload_triggered()
         statusBar()->showMessage(tr("Cannot upload - device is busy"), BusyMessageMs);
         return;
     }
-    uploadScript();
+    uploadScript(ui->actionAutoStart->isChecked() ? PU_Launch : PU_NOP);
 }
 
-void ZuROVUrazev::uploadScript()
+void ZuROVUrazev::uploadScript(PostUpload after)
 {
     KolmProjectWindow *page = ui->projectPage;
     if (!page->project()) {
@@ -76,7 +76,11 @@ void ZuROVUrazev::uploadScript()
     if (!messenger)
         return;
 
-    const QByteArray image = ui->projectPage->outputBin();
+    // The build is taken whole: the image goes to the device, and its
+    // debug information is what a debugging session shows of it, whatever
+    // is built while it is written.
+    const QByteArray build = ui->projectPage->outputElf();
+    const QByteArray image = KolmProjectWindow::uploadablePart(build);
     device.image = image;
     device.imageSize = static_cast<quint32>(image.size());
     if (image.isEmpty()) {
@@ -103,18 +107,16 @@ void ZuROVUrazev::uploadScript()
     // From here the upload runs: Upload, Launch and the debugger's start
     // are off, also inside the turn of the event loop that shows the
     // progress bar.
-    postUpload = ui->actionAutoStart->isChecked() ? PU_Launch : PU_NOP;
+    m_uploadedBuild = build;
+    postUpload = after;
     m_writtenAddress.reset();
     state = CS_WRITE_PREP;
     updateDebugActions();
     startProgressBar(tr("Writing Configuration"));
     QCoreApplication::processEvents();
-    if (!self || m_closed)
+    // A link that went meanwhile has ended the chain.
+    if (!self || m_closed || !messenger)
         return;
-    if (!messenger) {
-        stopProgressBar();
-        return;
-    }
     messenger->setPollTime(UploadPollMs);
     bool sent;
     if (device.state == DS_Config || !runsScripts) {
@@ -124,12 +126,7 @@ void ZuROVUrazev::uploadScript()
         logInfo(tr("Preparing script upload - halt the virtual machine"));
         sent = sendCfgPacket(CmdAsmCtrl, AsmHalt, QByteArray(), false);
     }
-    if (!sent) {
-        // Nothing went out: the upload can be tried again.
-        postUpload = PU_NOP;
-        state = CS_IDLE;
-        stopProgressBar();
-        updateDebugActions();
+    // Nothing went out: the upload can be tried again.
+    if (!sent)
         _write_error(tr("Communication error"));
-    }
 }

@@ -652,7 +652,7 @@ void ZuROVUrazevActionsTest::launch_data()
     QTest::newRow("invalid: nothing") << int(W::CS_IDLE) << uint(W::DS_Invalid) << false << QByteArray()
         << int(W::CS_IDLE) << QString() << QString();
     QTest::newRow("refused send") << int(W::CS_IDLE) << uint(W::DS_Messaging) << true << QByteArray()
-        << int(W::CS_ASM_HALT) << "Halting the virtual machine"
+        << int(W::CS_IDLE) << "Halting the virtual machine"
         << "Write to the Device: Cannot write configuration<br>Communication error";
     // clang-format on
 }
@@ -687,15 +687,21 @@ void ZuROVUrazevActionsTest::launch()
     }
 }
 
+// Each row: the action, its request and log line, and whether a request
+// chain runs, which refuses the action: the box says so, and the chain,
+// its state and its reply timer, is left as it was.
 void ZuROVUrazevActionsTest::oneWayCommands_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QString>("log");
+    QTest::addColumn<bool>("busy");
     QTest::newRow("reboot") << "actionReboot_Device" << FakeMessenger::mcPayload(0x06, 2)
-                            << "Rebooting the device";
+                            << "Rebooting the device" << false;
     QTest::newRow("USB mode") << "actionUSB_ModeSwitch" << FakeMessenger::mcPayload(0x06, 4)
-                              << "Switching the device connection mode";
+                              << "Switching the device connection mode" << false;
+    QTest::newRow("reboot, chain running") << "actionReboot_Device" << QByteArray() << QString() << true;
+    QTest::newRow("USB mode, chain running") << "actionUSB_ModeSwitch" << QByteArray() << QString() << true;
 }
 
 void ZuROVUrazevActionsTest::oneWayCommands()
@@ -703,19 +709,31 @@ void ZuROVUrazevActionsTest::oneWayCommands()
     QFETCH(QString, action);
     QFETCH(QByteArray, request);
     QFETCH(QString, log);
+    QFETCH(bool, busy);
     FakeMessenger *fake = attach();
     setDevice(0x1400, W::DS_Messaging);
-    m_window->state = W::CS_GET_INFO;
+    const W::Cfg_States state = busy ? W::CS_GET_INFO : W::CS_IDLE;
+    m_window->state = state;
+    // A request of the window awaits its reply.
     m_window->msgTimer.start();
     ModalDriver modal;
+    if (busy)
+        modal.press(QMessageBox::Ok);
     m_window->findChild<QAction *>(action)->trigger();
+    QCOMPARE(int(m_window->state), int(state));
+    // The transport stays until it reports the link down.
+    QVERIFY(m_window->messenger);
+    if (busy) {
+        QVERIFY(sent(fake).isEmpty());
+        QVERIFY(m_window->msgTimer.isActive());
+        QCOMPARE(modal.seen().size(), 1);
+        QCOMPARE(modal.seen().first().text, QStringLiteral("The device is busy. Please try again later"));
+        return;
+    }
     QCOMPARE(sent(fake), QList<QByteArray>{request});
-    QCOMPARE(int(m_window->state), int(W::CS_IDLE));
     // No answer comes: no time-out either.
     QVERIFY(!m_window->msgTimer.isActive());
     QVERIFY(logText().contains(log));
-    // The transport stays until it reports the link down.
-    QVERIFY(m_window->messenger);
     QVERIFY(modal.seen().isEmpty());
 }
 
@@ -746,7 +764,8 @@ void ZuROVUrazevActionsTest::factoryReset()
     QCOMPARE(modal.seen().first().text,
              QStringLiteral("Device configuration will be reset to the default state, device will be rebooted. Proceed?"));
     QCOMPARE(sent(fake), yes && !refuse ? QList<QByteArray>{FakeMessenger::mcPayload(0x06, 0)} : QList<QByteArray>());
-    QCOMPARE(int(m_window->state), int(yes ? W::CS_ERASE_REBOOT : W::CS_IDLE));
+    // A send the link refuses ends the reset's exchange at once.
+    QCOMPARE(int(m_window->state), int(yes && !refuse ? W::CS_ERASE_REBOOT : W::CS_IDLE));
     QCOMPARE(m_window->msgTimer.isActive(), yes && !refuse);
     QCOMPARE(logText().contains(QStringLiteral("Resetting the configuration to the factory defaults")), yes);
     QCOMPARE(modal.seen().size(), refuse ? 2 : 1);

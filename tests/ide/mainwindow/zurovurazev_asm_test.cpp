@@ -989,11 +989,13 @@ void ZuROVUrazevAsmTest::startHaltsRunningScript()
     QVERIFY(m_window->state != ZuROVUrazev::CS_DBG_HALT);
 }
 
+// The disassembly fails while a RAM read of the session runs: the read is
+// not cut, and once it ends Restart is there to start over.
 void ZuROVUrazevAsmTest::failedDisassembly()
 {
     attach();
     m_window->device.state = ZuROVUrazev::DS_Debugging;
-    m_window->state = ZuROVUrazev::CS_WRITE_CFG;
+    m_window->state = ZuROVUrazev::CS_ASM_RAM;
     m_window->setupControls();
     QVERIFY(!m_window->ui->actionRestart_Debugging->isEnabled());
     m_window->pagesel_clicked(ZuROVUrazev::T_Debug);
@@ -1005,8 +1007,10 @@ void ZuROVUrazevAsmTest::failedDisassembly()
     QCOMPARE(modal.seen().first().title, QStringLiteral("Disassembler"));
     QCOMPARE(modal.seen().first().text, QStringLiteral("Disassembly process failed. Debugger will be disabled"));
     QVERIFY(m_window->ui->actionLog->isChecked());
-    QCOMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
+    QCOMPARE(m_window->state, ZuROVUrazev::CS_ASM_RAM);
     QCOMPARE(m_window->ui->stackedWidget->currentIndex(), int(ZuROVUrazev::T_Script));
+    m_window->dbgInfoFinished();
+    QCOMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
     // The device still debugs: Restart is there to start over.
     QVERIFY(m_window->ui->actionRestart_Debugging->isEnabled());
 }

@@ -598,7 +598,8 @@ void ZuROVUrazevConnectTest::discovery()
         QCOMPARE(modal.seen().last().text, boxText);
     if (chosenAddress >= 0) {
         QCOMPARE(m_window->device.address, quint16(chosenAddress));
-        QCOMPARE(int(m_window->state), int(ZuROVUrazev::CS_GET_INFO));
+        // A request the link refuses ends the chain.
+        QCOMPARE(int(m_window->state), int(refuse ? ZuROVUrazev::CS_IDLE : ZuROVUrazev::CS_GET_INFO));
         QVERIFY(logText().contains(QStringLiteral("Requesting the device capabilities info")));
         QCOMPARE(m_window->messenger, fake.data());
     }

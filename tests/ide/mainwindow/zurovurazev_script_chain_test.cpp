@@ -5,11 +5,13 @@
 
 #include "zurovurazev.h"
 
+#include "app_settings.h"
 #include "ide_resources.h"
 #include "kolmprojectwindow.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
 #include "qmaterialfont.h"
+#include "qsourceeditor.h"
 #include "sim_controller.h"
 #include "sim_exchange.h"
 #include "temp_settings.h"
@@ -17,6 +19,7 @@
 #include "zuasmdebugger.h"
 
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QtEndian>
 
@@ -53,6 +56,9 @@ private slots:
     void uploadHoldsScriptActions();
     void debugStart_data();
     void debugStart();
+    void chainEnds_data();
+    void chainEnds();
+    void debuggerShowsUploadedBuild();
 
 private:
     void connectSim(const SimDevice &device);
@@ -65,6 +71,21 @@ private:
     // builds it.
     void openProject(const QByteArray &script);
     QString logText();
+    // The rows of the debugger page's disassembly listing, one text each.
+    QStringList listingTexts();
+    // A script controller connected as by connectHoldingScript(0), and a
+    // built project that sends a 200-character message; AutoStart off, and
+    // a debugging session stops at the entry.
+    void readyToUpload();
+    // Starts an upload, or a debugging start, whose reply to `held` the
+    // device holds back, and runs it up to there: the requests sent.
+    QStringList startHeld(const SimDevice::Key &held, bool debug);
+    // The rest of a chain after a reply the device held back: the reply
+    // comes, and the chain goes on.
+    void release(const SimDevice::Key &held);
+    // After a chain's end: no reply is awaited, the progress bar is gone,
+    // the poll time is the setting's, and Upload, Launch and Start are on.
+    void verifyEnded();
 
     std::unique_ptr<TempSettings> m_settings;
     std::unique_ptr<ProjectFolder> m_folder;
@@ -140,6 +161,61 @@ QString ZuROVUrazevScriptChainTest::logText()
 {
     m_window->flushLog();
     return m_window->ui->logBrowser->toPlainText();
+}
+
+QStringList ZuROVUrazevScriptChainTest::listingTexts()
+{
+    QStringList rows;
+    const auto *table = m_window->ui->zudbgPage->findChild<QTableView *>(QStringLiteral("asmTable"));
+    const QAbstractItemModel *model = table ? table->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->data(model->index(row, column)).toString();
+        rows << cells.join(QLatin1Char(' '));
+    }
+    return rows;
+}
+
+void ZuROVUrazevScriptChainTest::readyToUpload()
+{
+    connectHoldingScript(0);
+    if (QTest::currentTestFailed())
+        return;
+    openProject(sendingScript(200));
+    m_settings->set(QStringLiteral("DbgToMain"), false);
+    m_window->ui->actionAutoStart->setChecked(false);
+}
+
+QStringList ZuROVUrazevScriptChainTest::startHeld(const SimDevice::Key &held, bool debug)
+{
+    m_sim->attached().silent.insert(held);
+    if (debug)
+        m_window->on_actionStart_Debugging_triggered();
+    else
+        m_window->on_actionUpload_triggered();
+    settleExchange(m_fake);
+    return requestTexts(m_fake);
+}
+
+void ZuROVUrazevScriptChainTest::release(const SimDevice::Key &held)
+{
+    m_sim->attached().silent.remove(held);
+    for (const ZuHalPacket &reply : m_sim->respond(m_fake->sent().constLast()))
+        m_fake->injectLater(reply);
+}
+
+void ZuROVUrazevScriptChainTest::verifyEnded()
+{
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    QCOMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
+    QCOMPARE(m_window->postUpload, ZuROVUrazev::PU_NOP);
+    QVERIFY(!m_window->msgTimer.isActive());
+    QVERIFY(ui->progressBar->isHidden());
+    QCOMPARE(m_fake->pollTime(), AppSettings::Poll.value(m_window->settings));
+    QVERIFY(ui->deviceBar->isEnabled());
+    for (QAction *action : {ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging})
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
 }
 
 // Each row: the script controller's configuration, its image and machine,
@@ -320,22 +396,12 @@ void ZuROVUrazevScriptChainTest::uploadHoldsScriptActions()
     QFETCH(bool, debug);
     QFETCH(quint8, command);
     QFETCH(quint16, sub);
-    connectHoldingScript(0);
+    readyToUpload();
     if (QTest::currentTestFailed())
         return;
-    openProject(sendingScript(200));
-    m_settings->set(QStringLiteral("DbgToMain"), false);
-    m_window->ui->actionAutoStart->setChecked(false);
     const SimDevice::Key held{command, sub};
-    m_sim->attached().silent.insert(held);
-
     ModalDriver modal;
-    if (debug)
-        m_window->on_actionStart_Debugging_triggered();
-    else
-        m_window->on_actionUpload_triggered();
-    settleExchange(m_fake);
-    const QStringList heldAt = requestTexts(m_fake);
+    const QStringList heldAt = startHeld(held, debug);
     QCOMPARE(heldAt.constLast(), QStringLiteral("%1/%2").arg(command, 0, 16).arg(sub));
     const ZuROVUrazev::Cfg_States state = m_window->state;
     QVERIFY(state != ZuROVUrazev::CS_IDLE);
@@ -356,9 +422,7 @@ void ZuROVUrazevScriptChainTest::uploadHoldsScriptActions()
     QVERIFY(modal.seen().isEmpty());
 
     // The reply comes: the chain goes on to its end.
-    m_sim->attached().silent.remove(held);
-    for (const ZuHalPacket &reply : m_sim->respond(m_fake->sent().constLast()))
-        m_fake->injectLater(reply);
+    release(held);
     if (debug)
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Disassembly completed")), 30000);
     settleExchange(m_fake);
@@ -412,6 +476,229 @@ void ZuROVUrazevScriptChainTest::debugStart()
     QCOMPARE(m_window->ui->zudbgPage->registerCount(), 7);
     QVERIFY(!m_window->ui->actionStart_Debugging->isEnabled());
     QVERIFY(m_window->ui->actionDebug_Step->isEnabled());
+    QVERIFY(modal.seen().isEmpty());
+}
+
+namespace {
+
+// What a chainEnds row does while its chain runs.
+enum class Meets {
+    Reboot,       // Options > Reboot Device
+    ModeSwitch,   // Options > USB Mode Switch
+    FactoryReset, // Options > Factory Reset
+    Firmware,     // Options > Firmware Update
+    RefusedSend   // the link takes no more requests, though it stays open
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Meets)
+
+// Every chain ends in exactly one of its last reply, a time-out, a refused
+// send or the link's end, and each end gives the controls back. A request
+// that would cut a running chain is refused as busy: nothing is sent, and
+// the chain, once its held reply comes, finishes. A send the link refuses
+// ends the chain at once: idle, and a new upload is taken. The upload is
+// held at the configuration write or at the image write; "launch" rows
+// hold nothing, the Launch's own send is refused.
+void ZuROVUrazevScriptChainTest::chainEnds_data()
+{
+    QTest::addColumn<Meets>("meets");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<bool>("launch");
+    QTest::addColumn<quint8>("command");
+    QTest::addColumn<quint16>("sub");
+    const quint8 cfgWrite = 0x04;
+    const quint8 imageWrite = 0x22;
+    QTest::newRow("reboot, writing the configuration") << Meets::Reboot << false << false << cfgWrite << quint16(0);
+    QTest::newRow("reboot, writing the image") << Meets::Reboot << false << false << imageWrite << quint16(48);
+    QTest::newRow("mode switch, writing the configuration")
+        << Meets::ModeSwitch << false << false << cfgWrite << quint16(0);
+    QTest::newRow("mode switch, writing the image") << Meets::ModeSwitch << false << false << imageWrite << quint16(48);
+    QTest::newRow("factory reset, writing the image")
+        << Meets::FactoryReset << false << false << imageWrite << quint16(48);
+    QTest::newRow("firmware update, writing the image")
+        << Meets::Firmware << false << false << imageWrite << quint16(48);
+    QTest::newRow("reboot, debugging start writing the image")
+        << Meets::Reboot << true << false << imageWrite << quint16(48);
+    QTest::newRow("next send refused, writing the configuration")
+        << Meets::RefusedSend << false << false << cfgWrite << quint16(0);
+    QTest::newRow("next send refused, writing the image")
+        << Meets::RefusedSend << false << false << imageWrite << quint16(48);
+    QTest::newRow("next send refused, debugging start writing the image")
+        << Meets::RefusedSend << true << false << imageWrite << quint16(48);
+    QTest::newRow("launch, its send refused") << Meets::RefusedSend << false << true << quint8(0) << quint16(0);
+}
+
+void ZuROVUrazevScriptChainTest::chainEnds()
+{
+    QFETCH(Meets, meets);
+    QFETCH(bool, debug);
+    QFETCH(bool, launch);
+    QFETCH(quint8, command);
+    QFETCH(quint16, sub);
+    readyToUpload();
+    if (QTest::currentTestFailed())
+        return;
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    ModalDriver modal;
+
+    if (launch) {
+        m_fake->setRefuseSends(true);
+        modal.press(QMessageBox::Ok);
+        m_window->on_actionLaunch_triggered();
+        QVERIFY(modal.waitSeen(1));
+        QCOMPARE(modal.seen().first().title, QStringLiteral("Write to the Device"));
+        QCOMPARE(modal.seen().first().text, QStringLiteral("Cannot write configuration<br>Communication error"));
+    } else {
+        const SimDevice::Key held{command, sub};
+        const QStringList heldAt = startHeld(held, debug);
+        QCOMPARE(heldAt.constLast(), QStringLiteral("%1/%2").arg(command, 0, 16).arg(sub));
+        const ZuROVUrazev::Cfg_States state = m_window->state;
+        QVERIFY(state != ZuROVUrazev::CS_IDLE);
+
+        if (meets == Meets::RefusedSend) {
+            // The held reply comes, but its follow-up finds the link
+            // refusing: the chain ends there, with one box.
+            m_fake->setRefuseSends(true);
+            modal.press(QMessageBox::Ok);
+            release(held);
+            QVERIFY(modal.waitSeen(1));
+            settleExchange(m_fake);
+            QCOMPARE(modal.seen().size(), 1);
+            QCOMPARE(modal.seen().first().title, QStringLiteral("Device IO"));
+            QCOMPARE(modal.seen().first().text, QStringLiteral("Transmission error<br>Packet submission failure"));
+            QVERIFY(!logText().contains(QStringLiteral("Written")));
+            QVERIFY(!logText().contains(QStringLiteral("Disassembly completed")));
+            QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Config);
+        } else {
+            // The request that would cut the chain is refused: nothing is
+            // sent and the chain stays where it is.
+            QAction *action = nullptr;
+            modal.press(QMessageBox::Ok);
+            switch (meets) {
+            case Meets::Reboot:
+                action = ui->actionReboot_Device;
+                m_window->on_actionReboot_Device_triggered();
+                break;
+            case Meets::ModeSwitch:
+                action = ui->actionUSB_ModeSwitch;
+                m_window->on_actionUSB_ModeSwitch_triggered();
+                break;
+            case Meets::FactoryReset:
+                action = ui->actionReset_Device;
+                m_window->on_actionReset_Device_triggered();
+                break;
+            default:
+                action = ui->actionFirmware_Update;
+                m_window->on_actionFirmware_Update_triggered();
+                break;
+            }
+            QVERIFY(modal.waitSeen(1));
+            QCOMPARE(modal.seen().first().title, action->text().remove(QLatin1Char('&')));
+            QCOMPARE(modal.seen().first().text, QStringLiteral("The device is busy. Please try again later"));
+            QTest::qWait(50);
+            QCOMPARE(requestTexts(m_fake), heldAt);
+            QCOMPARE(m_window->state, state);
+            QVERIFY(!ui->progressBar->isHidden());
+            QVERIFY(m_fake->isOpen());
+
+            // The reply comes: the chain goes on to its end.
+            release(held);
+            if (debug)
+                QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Disassembly completed")), 30000);
+            settleExchange(m_fake);
+            QCOMPARE(modal.seen().size(), 1);
+            QVERIFY(logText().contains(QStringLiteral("Written %1 bytes of script to the device")
+                                           .arg(m_window->device.image.size())));
+            QCOMPARE(m_window->state, ZuROVUrazev::CS_IDLE);
+            // Of the control requests only the upload's erase reached it.
+            QCOMPARE(m_sim->attached().controls.keys(), QList<quint16>{3});
+            if (debug) {
+                QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Debugging);
+                QVERIFY(ui->actionDebug_Step->isEnabled());
+                return;
+            }
+        }
+    }
+    verifyEnded();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The window takes a new upload, which the link now carries to its end.
+    m_fake->setRefuseSends(false);
+    m_fake->clearSent();
+    m_window->on_actionUpload_triggered();
+    settleExchange(m_fake);
+    QVERIFY(requestTexts(m_fake).contains(QStringLiteral("22/0")));
+    QVERIFY(logText().contains(QStringLiteral("Written %1 bytes of script to the device")
+                                   .arg(m_window->device.image.size())));
+    verifyEnded();
+    QCOMPARE(m_sim->attached().rom, m_window->device.image);
+}
+
+// A build made while the image for debugging is written is not on the
+// device: the debugger lists and maps the build that the upload took, and
+// the session counts as stale, so Restart uploads the new build.
+void ZuROVUrazevScriptChainTest::debuggerShowsUploadedBuild()
+{
+    readyToUpload();
+    if (QTest::currentTestFailed())
+        return;
+    KolmProjectWindow *page = m_window->ui->projectPage;
+    const QByteArray uploaded = page->outputElf();
+    // The reply to the image's last chunk is held: the device stores the
+    // image in whole words.
+    const int written = (KolmProjectWindow::uploadablePart(uploaded).size() + 3) & ~3;
+    const quint16 lastChunk = quint16((written - 1) / 48 * 48);
+    QVERIFY(lastChunk > 0);
+    const SimDevice::Key held{0x22, lastChunk};
+    ModalDriver modal;
+    QCOMPARE(startHeld(held, true).constLast(), QStringLiteral("22/%1").arg(lastChunk));
+
+    // The user adds a function and builds while the image is written.
+    auto *editor = page->findChild<QSourceEditor *>(QStringLiteral("codeEditor"));
+    QVERIFY(editor);
+    QTextCursor cursor(editor->document());
+    cursor.insertText(QStringLiteral("var extra() { return 7; }\n"));
+    page->compile();
+    QVERIFY(page->compiled());
+    const QByteArray rebuilt = page->outputElf();
+    QVERIFY(rebuilt != uploaded);
+
+    // The write's last reply: the session has begun, but until its
+    // listing is made and the machine has stopped none of its actions, nor
+    // the script actions, is on.
+    m_sim->attached().silent.remove(held);
+    for (const ZuHalPacket &reply : m_sim->respond(m_fake->sent().constLast()))
+        QVERIFY(m_fake->inject(reply));
+    QVERIFY(logText().contains(QStringLiteral("Written %1 bytes of script to the device").arg(written)));
+    QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Debugging);
+    Ui_ZuROVUrazev *ui = m_window->ui;
+    for (QAction *action : {ui->actionRestart_Debugging, ui->actionDebug_Step, ui->actionDebug_Next,
+                            ui->actionContinue, ui->actionUpload, ui->actionLaunch, ui->actionStart_Debugging})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Disassembly completed")), 30000);
+    settleExchange(m_fake);
+    QCOMPARE(m_window->device.state, ZuROVUrazev::DS_Debugging);
+    QCOMPARE(m_sim->attached().rom.left(KolmProjectWindow::uploadablePart(uploaded).size()),
+             KolmProjectWindow::uploadablePart(uploaded));
+    const QStringList oldListing = listingTexts();
+    QVERIFY(!oldListing.isEmpty());
+    QVERIFY(m_window->debugImageStale());
+
+    // Restart uploads and lists the new build.
+    m_fake->clearSent();
+    m_window->on_actionRestart_Debugging_triggered();
+    QTRY_VERIFY_WITH_TIMEOUT(requestTexts(m_fake).contains(QStringLiteral("25/0")), 30000);
+    settleExchange(m_fake);
+    const QStringList sent = requestTexts(m_fake);
+    QVERIFY(sent.contains(QStringLiteral("22/0")));
+    const QByteArray image = KolmProjectWindow::uploadablePart(rebuilt);
+    QCOMPARE(m_sim->attached().rom.left(image.size()), image);
+    QVERIFY(!m_window->debugImageStale());
+    const QStringList newListing = listingTexts();
+    QVERIFY(newListing.size() > oldListing.size());
     QVERIFY(modal.seen().isEmpty());
 }
 
