@@ -7,9 +7,9 @@
 #include "fixedwidthfont.h"
 #include "form_child.h"
 #include "modal_driver.h"
-#include "ordinary_user_files.h"
 #include "page_fixture.h"
 #include "qsourceeditor.h"
+#include "read_only_folder.h"
 #include "temp_settings.h"
 
 #include <QAbstractItemModel>
@@ -30,6 +30,17 @@ namespace {
 
 const QByteArray kMain = "var main()\n{\n    return 1;\n}\n";
 const QByteArray kOther = "var other()\n{\n    return 2;\n}\n";
+
+// A source of 25,649 bytes, as in a project of some size: more than one
+// write buffer of the system's.
+QByteArray largeScript()
+{
+    QByteArray script = kMain;
+    for (int line = 0; script.size() < 25649; ++line)
+        script += "// line " + QByteArray::number(line).rightJustified(16, '0') + '\n';
+    script.resize(25648);
+    return script + '\n';
+}
 
 QByteArray package()
 {
@@ -569,26 +580,35 @@ void ProjectPageTest::savingKeepsUntouchedBytes()
 void ProjectPageTest::readOnlyFolder_data()
 {
     QTest::addColumn<bool>("sourceWritable");
-    QTest::newRow("writable source") << true;
-    QTest::newRow("read-only source") << false;
+    QTest::addColumn<int>("error"); // 0: room enough; ENOSPC: a nearly full disk; EFBIG: a file size limit
+    QTest::newRow("writable source") << true << 0;
+    QTest::newRow("read-only source") << false << 0;
+    QTest::newRow("writable source, full disk") << true << ENOSPC;
+    QTest::newRow("writable source, file size limit") << true << EFBIG;
 }
 
+// The project folder takes no new file and the source is written in place.
+// When the disk refuses the longer text (a full disk, a file size limit),
+// the file stays byte for byte as it was, the error names the system's
+// reason and the editor stays modified.
 void ProjectPageTest::readOnlyFolder()
 {
     QFETCH(bool, sourceWritable);
-    Session session(kMain);
+    QFETCH(int, error);
+    const QByteArray script = error ? largeScript() : kMain;
+    Session session(script);
     QVERIFY(session.open());
     editor(session.page)->moveCursor(QTextCursor::End);
     type(session.page, "// edit");
     const QString folder = QFileInfo(session.folder.path("main.kos")).absolutePath();
     const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(session.folder.path("main.kos"), sourceWritable ? readable | writable : readable));
-    QVERIFY(QFile::setPermissions(folder, readable | enterable));
     {
-        const OrdinaryUserFiles user;
-        QVERIFY(user.active());
+        const FailingWrites failing(error, folder, 4);
+        QVERIFY(failing.active());
+        const ReadOnlyFolder closed(QFile::encodeName(folder).toStdString());
+        QVERIFY(closed.active());
         QVERIFY2(QFile(session.folder.path("main.kos")).open(QIODevice::ReadOnly),
                  "the temporary folder is out of an ordinary user's reach");
         // The folder takes no new file.
@@ -596,8 +616,21 @@ void ProjectPageTest::readOnlyFolder()
         QVERIFY(!probe.open(QIODevice::WriteOnly));
         QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
     }
-    QVERIFY(QFile::setPermissions(folder, readable | writable | enterable));
-    if (sourceWritable) {
+    if (error) {
+        QCOMPARE(session.folder.read("main.kos"), script);
+        QVERIFY(editor(session.page)->document()->isModified());
+        QCOMPARE(session.log.of("error"),
+                 QStringList{"Cannot write to " + session.folder.path("main.kos") + ": " + qt_error_string(error)});
+        // With room again, the next save writes the edits.
+        {
+            const ReadOnlyFolder closed(QFile::encodeName(folder).toStdString());
+            QVERIFY(closed.active());
+            QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+        }
+        QCOMPARE(session.folder.read("main.kos"), script + "// edit");
+        QVERIFY(!editor(session.page)->document()->isModified());
+        QCOMPARE(session.log.of("error").size(), 1);
+    } else if (sourceWritable) {
         QCOMPARE(session.folder.read("main.kos"), kMain + "// edit");
         QVERIFY(!editor(session.page)->document()->isModified());
         QCOMPARE(session.log.of("error"), QStringList());
