@@ -6,6 +6,7 @@
 #include "zurovurazev.h"
 
 #include "file_size_limit.h"
+#include "file_size_signal.h"
 #include "form_child.h"
 #include "ide_resources.h"
 #include "kolmprojectcreator.h"
@@ -104,6 +105,8 @@ private:
 
 void ZuROVUrazevNewTest::initTestCase()
 {
+    // As the programs do: a write past a lowered file size limit fails.
+    ignoreFileSizeSignal();
     initIdeResources();
     QMaterialIcon::instance()->setDefaultColors(false);
     m_workingDirectory = QDir::currentPath();

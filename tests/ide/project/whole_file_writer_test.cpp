@@ -4,6 +4,7 @@
 
 #include "failing_writes.h"
 #include "file_bytes.h"
+#include "file_size_signal.h"
 #include "read_only_folder.h"
 #include "whole_file_writer.h"
 
@@ -17,6 +18,9 @@ class WholeFileWriterTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the programs do: a write past a lowered file size limit fails.
+    void initTestCase() { ignoreFileSizeSignal(); }
+
     void failedWriteKeepsOldFileAndNamesReason_data()
     {
         QTest::addColumn<int>("error"); // ENOSPC: a nearly full disk; EFBIG: a file size limit

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "failing_writes.h"
+#include "file_size_signal.h"
 #include "kolmpackageexport.h"
 #include "kolmpackageprogress.h"
 #include "package_fixture.h"
@@ -36,6 +37,9 @@ class KolmPackageExportTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the programs do: a write past a lowered file size limit fails.
+    void initTestCase() { ignoreFileSizeSignal(); }
+
     void noProjectLogsAndWritesNothing()
     {
         PackageFixture fixture;

@@ -4,6 +4,7 @@
 // board package reload and the build-option slots.
 
 #include "failing_writes.h"
+#include "file_size_signal.h"
 #include "fixedwidthfont.h"
 #include "form_child.h"
 #include "modal_driver.h"
@@ -123,6 +124,7 @@ class ProjectPageTest : public QObject
     }
 
 private slots:
+    void initTestCase();
     void init();
     void stateWithoutProject();
     void setProjectFillsSelectorInOrder();
@@ -181,6 +183,12 @@ private slots:
     void savingPackageReloadsIt();
     void buildOptions();
 };
+
+void ProjectPageTest::initTestCase()
+{
+    // As the programs do: a write past a lowered file size limit fails.
+    ignoreFileSizeSignal();
+}
 
 void ProjectPageTest::init()
 {
