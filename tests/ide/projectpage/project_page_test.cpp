@@ -115,6 +115,20 @@ class ProjectPageTest : public QObject
         session.folder.addFile("other.kos");
         session.folder.write("other.kos", kOther);
     }
+    // Answers the Save As dialog with a file of the project folder. The
+    // overwrite question would open inside the driver's own answer, where
+    // the driver cannot reach it; the user's Yes is taken as given.
+    static ModalDriver::Answer chooseOverwriting(const Session& session, const QString& name)
+    {
+        const QString folder = session.folder.path("");
+        return [folder, name](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->setDirectory(folder);
+            dialog->selectFile(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+    }
     static void pick(KolmProjectWindow& page, const QString& entry)
     {
         const int index = selector(page)->findText(entry);
@@ -170,6 +184,7 @@ private slots:
     void insideConfigure_data();
     void insideConfigure();
     void newFile();
+    void newFileOnAFullDisk_data();
     void newFileOnAFullDisk();
     void newFileAlreadyInProject_data();
     void newFileAlreadyInProject();
@@ -960,11 +975,12 @@ void ProjectPageTest::projectFileCannotBeSaved()
     ModalDriver modal;
 
     // Closing the main window: the question about the edited source, then
-    // the project file.
+    // the project file, whose failure asks what to do; Cancel keeps the
+    // window.
     type(session.page, "edit");
     modal.press(QMessageBox::Save);
     if (settingsChanged)
-        modal.press(QMessageBox::Ok);
+        modal.press(QMessageBox::Ok).press(QMessageBox::Cancel);
     QCOMPARE(session.page.trySaveChanges(), !settingsChanged);
     QCOMPARE(session.folder.read("main.kos"), "edit" + kMain);
 
@@ -975,12 +991,15 @@ void ProjectPageTest::projectFileCannotBeSaved()
     QCOMPARE(session.page.saveChanges(), !settingsChanged);
     QCOMPARE(session.folder.read("main.kos"), "edited" + kMain);
 
-    QCOMPARE(modal.seen().size(), settingsChanged ? 3 : 1);
-    QCOMPARE(modal.seen()[0].text, QString("File main.kos has been modified. Save changes?"));
-    for (const ModalDriver::Seen& box : modal.seen().mid(1)) {
+    QStringList texts;
+    for (const ModalDriver::Seen& box : modal.seen()) {
         QCOMPARE(box.title, QString("Save Changes"));
-        QCOMPARE(box.text, QString("Cannot save project demo"));
+        texts << box.text;
     }
+    const QString failed = "Cannot save project demo";
+    QCOMPARE(texts, settingsChanged ? (QStringList{"File main.kos has been modified. Save changes?", failed,
+                                                   "Project demo is modified. Save?", failed})
+                                    : QStringList{"File main.kos has been modified. Save changes?"});
     QCOMPARE(session.log.of("error").size(), settingsChanged ? 2 : 0);
     if (settingsChanged)
         QVERIFY(session.log.of("error").value(0).startsWith("Cannot write to "));
@@ -1308,14 +1327,25 @@ void ProjectPageTest::newFile()
     QVERIFY(session.page.project()->isModified());
 }
 
+void ProjectPageTest::newFileOnAFullDisk_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the file that was there; null: none
+    QTest::newRow("a new file") << QByteArray();
+    QTest::newRow("a file that was there, not in the project") << kOther;
+}
+
 // The disk fills while the new file's header is written: the box names the
-// system's reason and the project does not take the file.
+// system's reason, the project does not take the file, and the file is as
+// it was before: none, or the one that was there, byte for byte.
 void ProjectPageTest::newFileOnAFullDisk()
 {
+    QFETCH(QByteArray, before);
     Session session(kMain);
+    if (!before.isNull())
+        session.folder.write("blink.kos", before);
     QVERIFY(session.open());
     ModalDriver modal;
-    modal.chooseFile(session.folder.path("blink.kos")).press(QMessageBox::Ok);
+    modal.then(chooseOverwriting(session, "blink.kos")).press(QMessageBox::Ok);
     {
         const FailingWrites failing(ENOSPC, session.folder.path(""), 8);
         QTest::keyClick(editor(session.page), Qt::Key_N, Qt::ControlModifier);
@@ -1326,6 +1356,17 @@ void ProjectPageTest::newFileOnAFullDisk()
                                        .arg(session.folder.path("blink.kos"), qt_error_string(ENOSPC)));
     QCOMPARE(entries(session.page), QStringList{"main.kos"});
     QVERIFY(!session.page.project()->isModified());
+    QCOMPARE(QFileInfo::exists(session.folder.path("blink.kos")), !before.isNull());
+    if (!before.isNull())
+        QCOMPARE(session.folder.read("blink.kos"), before);
+    QCOMPARE(QDir(session.folder.path("")).entryList(QDir::Files | QDir::Hidden).size(), before.isNull() ? 2 : 3);
+
+    // With room again the same New File makes the file.
+    modal.then(chooseOverwriting(session, "blink.kos"));
+    QTest::keyClick(editor(session.page), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(modal.seen().size(), 3);
+    QCOMPARE(entries(session.page), (QStringList{"main.kos", "blink.kos"}));
+    QVERIFY(session.folder.read("blink.kos").startsWith("/*\n * KolM Script blink.kos\n"));
 }
 
 void ProjectPageTest::newFileAlreadyInProject_data()
@@ -1345,16 +1386,7 @@ void ProjectPageTest::newFileAlreadyInProject()
     const QByteArray before = session.folder.read(chosen);
     QVERIFY(!before.isEmpty());
     ModalDriver modal;
-    // The overwrite question would open inside the driver's own answer,
-    // where the driver cannot reach it; the user's Yes is taken as given.
-    modal.then([&](QWidget* window) {
-        auto* dialog = qobject_cast<QFileDialog*>(window);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setDirectory(session.folder.path(""));
-        dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    modal.press(QMessageBox::Ok);
+    modal.then(chooseOverwriting(session, chosen)).press(QMessageBox::Ok);
     QTest::keyClick(editor(session.page), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(modal.seen().last().title, QString("New File"));
     QCOMPARE(modal.seen().last().text, QString("Cannot add file to project"));
