@@ -1,6 +1,7 @@
 // halvane-kdb: runs a Kolm bytecode image on the simulated board or
 // disassembles it.
 
+#include "file_size_signal.h"
 #include "flash.h"
 #include "kdb_emulator_mode.h"
 #include "kdb_local_run.h"
@@ -115,6 +116,8 @@ int checkWritten(std::ostream &out, const std::string &name)
 
 int main(int argc, char **argv)
 {
+    // An output file past the file size limit is a write that fails.
+    ignoreFileSizeSignal();
     StdCommandLineParser parser;
     kdb_declare_options(parser);
     if (!parser.parse(argc, argv)) {

@@ -45,6 +45,8 @@ void ZuROVUrazev::on_actionNew_Script_triggered()
     const QString projectName = dialog->projectName();
     const QString author = dialog->projectAuthor();
     const QString bsp = dialog->bsp();
+    // What the dialog made goes again when the project cannot be made.
+    QStringList created = dialog->created();
     delete dialog;
     if (answer != QDialog::Accepted)
         return;
@@ -55,18 +57,27 @@ void ZuROVUrazev::on_actionNew_Script_triggered()
     if (QDir(QFileInfo(mainFile).absolutePath()) != QDir(projectDir)) {
         const QString copy = projectDir + QDir::separator() + QStringLiteral("main.kos");
         if (!QFile::copy(mainFile, copy)) {
+            KolmProjectCreator::removeCreated(created);
             pageWarning(this, tr("Create Project"), tr("Cannot copy %1 to %2").arg(mainFile, copy));
             return;
         }
+        created.prepend(copy);
         mainFile = copy;
     }
 
+    // The project takes a copy of its board package into its folder, under
+    // the package's file name: made here unless such a file was there.
+    const QString package = QDir(projectDir).absoluteFilePath(QFileInfo(bsp).fileName());
+    const bool packageThere = bsp.isEmpty() || QFileInfo::exists(package);
     std::unique_ptr<KolmProject> project(KolmProject::create(mainFile, QStringList(), projectName, author, bsp));
     connect(project.get(), &KolmProject::error, this, &ZuROVUrazev::logError);
     const bool saved = project->save(projectFile, false);
     disconnect(project.get(), &KolmProject::error, this, &ZuROVUrazev::logError);
     if (!saved) {
+        if (!packageThere && !project->bsp().isEmpty() && project->absolutePath(project->bsp()) == package)
+            created.prepend(package);
         project.reset();
+        KolmProjectCreator::removeCreated(created);
         pageWarning(this, tr("Create Project"), tr("Cannot create project at %1").arg(projectName));
         return;
     }

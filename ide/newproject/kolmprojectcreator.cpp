@@ -202,10 +202,18 @@ QString KolmProjectCreator::bsp() const
 
 void KolmProjectCreator::accept_processor()
 {
+    m_created.clear();
     const QString directory = projectDir();
-    if (ui->selfSubDirCheck->isChecked() && !QFileInfo::exists(directory) && !QDir().mkpath(directory)) {
-        pageWarning(this, tr("Create Project"), tr("Cannot create directory %1").arg(directory));
-        return;
+    if (ui->selfSubDirCheck->isChecked()) {
+        // The folders that are not there yet, the innermost first.
+        for (QString missing = directory; !QFileInfo::exists(missing); missing = QFileInfo(missing).absolutePath())
+            m_created.append(missing);
+        if (!m_created.isEmpty() && !QDir().mkpath(directory)) {
+            removeCreated(m_created);
+            m_created.clear();
+            pageWarning(this, tr("Create Project"), tr("Cannot create directory %1").arg(directory));
+            return;
+        }
     }
 
     if (ui->scriptSourceSelector->currentIndex() == 0) {
@@ -215,24 +223,40 @@ void KolmProjectCreator::accept_processor()
         // NewOnly: a file that appeared after the last check is the user's
         // and stays as it is.
         WholeWrites<QFile> file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            pageWarning(this, tr("Create Project"), tr("Cannot write to %1: %2").arg(path, file.errorString()));
-            return;
-        }
+        const auto fail = [&] {
+            const QString reason = file.errorString();
+            removeCreated(m_created);
+            m_created.clear();
+            pageWarning(this, tr("Create Project"), tr("Cannot write to %1: %2").arg(path, reason));
+        };
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fail();
+        m_created.prepend(path);
         const QString text = QStringLiteral("/*\n * KolM Script %1\n * Project: %2\n * Created %3\n */\n\n")
                                  .arg(QFileInfo(path).fileName(), projectName(),
                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")))
                              + QStringLiteral("var main() {\n    return 0;\n}\n");
         const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size()) {
-            const QString reason = file.errorString();
-            file.remove();
-            pageWarning(this, tr("Create Project"), tr("Cannot write to %1: %2").arg(path, reason));
-            return;
-        }
+        if (file.write(bytes) != bytes.size())
+            return fail();
         file.close();
     }
     QDialog::accept();
+}
+
+QStringList KolmProjectCreator::created() const
+{
+    return m_created;
+}
+
+void KolmProjectCreator::removeCreated(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isDir())
+            QDir().rmdir(path);
+        else
+            QFile::remove(path);
+    }
 }
 
 void KolmProjectCreator::on_mainSelectTool_clicked()

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 class QPushButton;
 class QWidget;
@@ -36,6 +37,14 @@ public:
     QString projectAuthor() const;
     // Empty for "None"; otherwise the board combo's text.
     QString bsp() const;
+    // What the accepted dialog made: the new main script and the folders
+    // made for the project, the script first and the innermost folder
+    // before its parent. A caller that cannot make the project after all
+    // removes them with removeCreated().
+    QStringList created() const;
+    // Removes paths listed as created() lists them: a file, and a folder
+    // once it is empty.
+    static void removeCreated(const QStringList& paths);
 
 private slots:
     void on_mainSelectTool_clicked();
@@ -52,4 +61,5 @@ private:
     Ui::KolmProjectCreator* ui;
     QPushButton* m_okButton;
     QPalette m_errorPalette;
+    QStringList m_created;
 };

@@ -110,7 +110,9 @@ bool KolmPackageExport::writeTo(const QString& packagePath, KolmPackageProgress*
     zip.setAutoClose(false);
     zip.setFileNameCodec("UTF-8");
     zip.setUtf8Enabled(true);
-    if (!file.open(QIODevice::WriteOnly) || !zip.open(QuaZip::mdCreate))
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(tr("Export failed - cannot write to %1: %2").arg(packagePath, file.errorString()));
+    if (!zip.open(QuaZip::mdCreate))
         return fail(tr("Export failed - cannot write to %1").arg(packagePath));
 
     const QByteArray manifest =

@@ -340,6 +340,11 @@ bool KolmProjectWindow::codeSave_core(bool force)
     return true;
 }
 
+QMessageBox::StandardButton KolmProjectWindow::askSaveProject()
+{
+    return pageSaveQuestion(this, tr("Save Changes"), tr("Project %1 is modified. Save?").arg(m_project->name()));
+}
+
 void KolmProjectWindow::warnProjectNotSaved()
 {
     pageWarning(this, tr("Save Changes"), tr("Cannot save project %1").arg(m_project->name()));
@@ -355,8 +360,8 @@ bool KolmProjectWindow::saveChanges()
 
 bool KolmProjectWindow::trySaveChanges()
 {
+    const QPointer<KolmProjectWindow> self(this);
     if (fileEdited()) {
-        const QPointer<KolmProjectWindow> self(this);
         const QMessageBox::StandardButton answer = askSaveFile();
         if (!self || (answer != QMessageBox::Save && answer != QMessageBox::Discard))
             return false;
@@ -364,7 +369,23 @@ bool KolmProjectWindow::trySaveChanges()
         if (answer == QMessageBox::Save && (!codeSave_core(true) || !self))
             return false;
     }
-    return saveProjectFile();
+    // A project file that cannot be written is no reason to keep the window
+    // for ever, nor to drop the project's changes unasked: after the warning
+    // the user decides, as for a source file. Save tries again, Discard
+    // leaves the changes unsaved, Cancel keeps the window open.
+    while (!saveProjectFile()) {
+        // The warning's event loop may have taken the page or its project.
+        if (!self)
+            return false;
+        if (!m_project)
+            break;
+        const QMessageBox::StandardButton answer = askSaveProject();
+        if (!self || (answer != QMessageBox::Save && answer != QMessageBox::Discard))
+            return false;
+        if (answer == QMessageBox::Discard)
+            break;
+    }
+    return self;
 }
 
 bool KolmProjectWindow::saveProjectFile()
@@ -402,8 +423,7 @@ void KolmProjectWindow::closeProject()
         }
     }
     if (m_project->isModified()) {
-        const QMessageBox::StandardButton answer =
-            pageSaveQuestion(this, tr("Save Changes"), tr("Project %1 is modified. Save?").arg(m_project->name()));
+        const QMessageBox::StandardButton answer = askSaveProject();
         if (!self || !m_project)
             return;
         if (answer == QMessageBox::Save) {

@@ -52,7 +52,8 @@ public:
     bool saveChanges();
     // For a host window that goes: asks about the editor's edits, saves them
     // or leaves them unsaved without reading the file again, then saves the
-    // project file; false keeps the host window open.
+    // project file; when that fails, asks whether to try again, leave the
+    // project's changes unsaved or stay. False keeps the host window open.
     bool trySaveChanges();
 
     // The project's name, or its file's name without the last extension.
@@ -142,6 +143,8 @@ private:
     bool fileEdited() const;
     // The question about the current file's edits: Save, Discard or Cancel.
     QMessageBox::StandardButton askSaveFile();
+    // The same about the project's own changes.
+    QMessageBox::StandardButton askSaveProject();
     // Lets the user change the text in the editor or not: the editor's
     // read-only state, its completer and the find bar's replacing.
     void setEditable(bool on);

@@ -6,11 +6,10 @@
 
 #include "kolmproject.h"
 #include "page_dialogs.h"
-#include "whole_writes.h"
+#include "whole_file_writer.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -53,16 +52,17 @@ void KolmProjectWindow::on_codeNewTool_clicked()
         pageWarning(this, tr("New File"), tr("Cannot add file to project"));
         return;
     }
-    WholeWrites<QFile> file(path);
     const QByteArray header = QStringLiteral("/*\n * KolM Script %1\n * Project: %2\n * Created %3\n */\n\n")
                                   .arg(QFileInfo(path).fileName(), m_project->name(),
                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")))
                                   .toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) != header.size()) {
-        pageWarning(this, tr("New File"), tr("Cannot create file %1: %2").arg(path, file.errorString()));
+    // Whole or not at all: a failed write leaves no new file behind, and a
+    // file that was there as it was.
+    QString reason;
+    if (!writeWholeFile(path, header, &reason, true)) {
+        pageWarning(this, tr("New File"), tr("Cannot create file %1: %2").arg(path, reason));
         return;
     }
-    file.close();
     if (!m_project->add(path, false)) {
         pageWarning(this, tr("New File"), tr("Cannot add file to project"));
         return;

@@ -3414,6 +3414,10 @@ Select Tools-&gt;Reset to clear the damaged config and reboot the device</source
         <source>Export failed - cannot write to archive: %1</source>
         <translation>Ошибка экспорта: невозможно записать в архив: %1</translation>
     </message>
+    <message>
+        <source>Export failed - cannot write to %1: %2</source>
+        <translation>Ошибка экспорта: невозможно записать в %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>hiddfu_runner</name>

@@ -111,12 +111,17 @@ public:
     const std::string &output() const { return m_result.out; }
 
     // Waits until the child has its own handlers for SIGINT and SIGTERM;
-    // false after timeoutMs.
+    // false after timeoutMs. Until it runs its program the child is a copy
+    // of this process, with this process's handlers (Qt Test has some).
     bool waitForSignalHandlers(int timeoutMs)
     {
         const uint64_t wanted = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         while (Clock::now() < deadline) {
+            if (!runsOwnProgram()) {
+                usleep(5000);
+                continue;
+            }
             std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
             std::string line;
             while (std::getline(status, line)) {
@@ -165,6 +170,18 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // The child runs another program than this process.
+    bool runsOwnProgram() const
+    {
+        const auto program = [](const std::string &process) {
+            char path[4096];
+            const ssize_t length = readlink(("/proc/" + process + "/exe").c_str(), path, sizeof path);
+            return length > 0 ? std::string(path, size_t(length)) : std::string();
+        };
+        const std::string own = program(std::to_string(m_pid));
+        return !own.empty() && own != program("self");
+    }
 
     // Reads output until the collected stream holds text at or after
     // position from; false after timeoutMs.

@@ -5,7 +5,8 @@
 // system then refuses the rest with the error given: ENOSPC for the files
 // below a folder, as on a nearly full disk (FullDisk); EFBIG for any file of
 // the process, as past a file size limit (FileSizeLimit). Any other error
-// makes no fault. Link kolm_test_full_disk.
+// makes no fault. On the full disk, reserves says whether room can be
+// reserved ahead (FullDisk). Link kolm_test_full_disk.
 
 #include "file_size_limit.h"
 #include "full_disk.h"
@@ -20,10 +21,10 @@
 class FailingWrites
 {
 public:
-    FailingWrites(int error, const QString& folder, std::size_t room)
+    FailingWrites(int error, const QString& folder, std::size_t room, bool reserves = true)
     {
         if (error == ENOSPC)
-            m_disk.emplace(QFile::encodeName(folder).toStdString(), room);
+            m_disk.emplace(QFile::encodeName(folder).toStdString(), room, reserves);
         else if (error == EFBIG)
             m_limit.emplace(room);
     }

@@ -2,11 +2,14 @@
 #define KOLM_TEST_FILE_SIZE_LIMIT_H
 
 // Lowers this process's file size limit while it lives, so that writes past
-// the limit fail with EFBIG (as on a full disk) instead of raising SIGXFSZ.
-// Tests run as root, so permissions cannot make a write fail. The limit is
-// per process and restored on destruction; other tests are not affected.
+// the limit fail with EFBIG, as on a full disk. Tests run as root, so
+// permissions cannot make a write fail. The limit is per process and
+// restored on destruction; other tests are not affected. A process past
+// the limit also gets SIGXFSZ, which ends it unless it ignores the signal
+// as the programs do from their start: a test that writes past the limit
+// in its own process sets itself up as the program does first
+// (ignoreFileSizeSignal()). A child started meanwhile inherits the limit.
 
-#include <csignal>
 #include <sys/resource.h>
 
 class FileSizeLimit
@@ -15,16 +18,11 @@ public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit lowered = m_old;
         lowered.rlim_cur = bytes;
         m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
@@ -32,7 +30,6 @@ public:
 
 private:
     rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
     bool m_active = false;
 };
 

@@ -1,12 +1,16 @@
 // halvane-kdb -d as a process: the listings of the golden images, the
-// IDE's way (JSON of an image on standard input), the output option, and a
-// hostile image whose fault report goes to standard error only.
+// IDE's way (JSON of an image on standard input), the output option, a
+// listing that cannot be written, and a hostile image whose fault report
+// goes to standard error only.
 
 #include "child_process.h"
 #include "disasm_fixture.h"
 #include "disasm_golden_images.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
+#include <csignal>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -93,6 +97,30 @@ TEST(DisasmProcessModes, ListingThatCannotBeWrittenFails)
         ASSERT_FALSE(r.timedOut);
         EXPECT_EQ(r.status, 4);
         EXPECT_EQ(r.err, "Cannot write to /dev/full\n");
+    }
+}
+
+// A listing past the file size limit is a write that fails, as on a full
+// disk: halvane-kdb says so and ends with status 4, not by SIGXFSZ. An
+// ignored signal would pass on to the child, so the test keeps the signal's
+// default: the program ignores it itself.
+TEST(DisasmProcessModes, ListingPastTheFileSizeLimitFails)
+{
+    TempDir dir;
+    const std::string image = dir.write("a.kcs", goldenImage(0));
+    const std::string listing = dir.path("listing");
+    std::signal(SIGXFSZ, SIG_DFL);
+    for (OutputType format : kForms) {
+        std::unique_ptr<ChildProcess> kdb;
+        {
+            const FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.active());
+            kdb = std::make_unique<ChildProcess>(command(format, {"-o", listing, image}));
+        }
+        const ChildResult r = kdb->finish(20000);
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, "Cannot write to " + listing + "\n");
     }
 }
 

@@ -1,11 +1,12 @@
 // kolmide as a process, and its passes driven from inside: the command
 // line, the reset question and the language setting, a second instance
 // handing over to the first, the six pages, a restart that keeps the
-// window settings, and a start from a settings file with values no
-// preferences dialog would write. Each case runs with settings of its own in a temporary
-// XDG_CONFIG_HOME.
+// window settings, a start from a settings file with values no
+// preferences dialog would write, and a run past a lowered file size limit.
+// Each case runs with settings of its own in a temporary XDG_CONFIG_HOME.
 
 #include "child_process.h"
+#include "file_size_limit.h"
 #include "free_port.h"
 #include "run_turn.h"
 
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -31,6 +33,9 @@ const int WaitMs = 60000;
 // within a few seconds; the bound leaves room for a loaded machine and a
 // sanitizer build.
 const int ShutdownMs = 30000;
+// Room for the settings kolmide starts with (some 150 bytes), not for those
+// it writes when its window closes (some 1,000 bytes).
+const rlim_t SettingsLimit = 512;
 
 // True once the process has ended (a zombie waiting for its reaper has).
 bool processGone(pid_t pid)
@@ -130,6 +135,7 @@ private slots:
     void signalEndsEmulator();
     void startsWithHostileSettings_data();
     void startsWithHostileSettings();
+    void writesPastFileSizeLimit();
 
 private:
     ChildResult runDriver(const QByteArray &name, std::vector<std::string> args = {});
@@ -464,6 +470,28 @@ void KolmideProcessTest::startsWithHostileSettings()
     QVERIFY2(m.captured(2).toInt() >= 5 && m.captured(2).toInt() <= 1000, qPrintable(out));
     QVERIFY2(m.captured(3).toInt() >= 1 && m.captured(3).toInt() <= 65535, qPrintable(out));
     QVERIFY2(m.captured(4) == QLatin1String("1"), qPrintable(out));
+}
+
+// kolmide under a file size limit below the settings it writes on its way
+// out: that write fails with "File too large", and kolmide still ends as
+// asked instead of dying by SIGXFSZ. An ignored signal would pass on to the
+// child, so the test keeps the signal's default: kolmide ignores it from
+// its own start.
+void KolmideProcessTest::writesPastFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    std::unique_ptr<ChildProcess> kolmide;
+    {
+        const FileSizeLimit limit(SettingsLimit);
+        QVERIFY(limit.active());
+        kolmide = std::make_unique<ChildProcess>(std::vector<std::string>{KOLMIDE_PROGRAM});
+    }
+    QVERIFY2(kolmide->waitForSignalHandlers(WaitMs), kolmide->output().c_str());
+    kolmide->signal(SIGTERM);
+    const ChildResult r = kolmide->wait(ShutdownMs);
+    QVERIFY2(!r.timedOut, r.err.c_str());
+    // -1: ended by a signal.
+    QVERIFY2(r.status == 0, r.err.c_str());
 }
 
 QTEST_GUILESS_MAIN(KolmideProcessTest)

@@ -4,6 +4,7 @@
 // to the conversation's bound. Keeps the
 // picture artefacts/chat_page.png with every bubble state.
 
+#include "file_size_signal.h"
 #include "zurovurazev.h"
 
 #include "chat_feed.h"
@@ -116,6 +117,8 @@ private:
 
 void ZuROVUrazevChatTest::initTestCase()
 {
+    // As the programs do: a write past a lowered file size limit fails.
+    ignoreFileSizeSignal();
     initIdeResources();
     QMaterialIcon::instance()->setDefaultColors(false);
 }

@@ -1,11 +1,12 @@
 // The main window's New action with an accepted dialog: a new main script,
 // an existing one inside or outside the project directory given as an
 // absolute or a relative path (the copy "main.kos" and its refusal), and a
-// project file that cannot be written.
+// project file that cannot be written, which leaves nothing behind.
 
+#include "file_size_signal.h"
 #include "zurovurazev.h"
 
-#include "file_size_limit.h"
+#include "failing_writes.h"
 #include "form_child.h"
 #include "ide_resources.h"
 #include "kolmprojectcreator.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,6 +82,7 @@ private slots:
     void accepted();
     void copyRefusedWhenMainExists_data();
     void copyRefusedWhenMainExists();
+    void projectFileCannotBeWritten_data();
     void projectFileCannotBeWritten();
     void windowDeletedInNew_data();
     void windowDeletedInNew();
@@ -104,6 +107,8 @@ private:
 
 void ZuROVUrazevNewTest::initTestCase()
 {
+    // As the programs do: a write past a lowered file size limit fails.
+    ignoreFileSizeSignal();
     initIdeResources();
     QMaterialIcon::instance()->setDefaultColors(false);
     m_workingDirectory = QDir::currentPath();
@@ -220,11 +225,34 @@ void ZuROVUrazevNewTest::copyRefusedWhenMainExists()
     QVERIFY(recent(w).isEmpty());
 }
 
-// The project file cannot be written (here a file size limit, as on a full
-// disk): the reason reaches the log, the box names the project, and the
-// page and the recent list keep what they held.
+void ZuROVUrazevNewTest::projectFileCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("subDirectory");
+    QTest::addColumn<QString>("existing"); // as in Entries
+    // EFBIG: a file size limit; ENOSPC: a nearly full disk; EISDIR: a folder
+    // in the project file's place, made once the dialog was accepted.
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("projectFile");
+    QTest::newRow("an existing script inside, file size limit") << false << "app.kos" << EFBIG << "base/blink.kcpro";
+    QTest::newRow("a new script in a folder of its own, full disk")
+        << true << QString() << ENOSPC << "base/blink/blink.kcpro";
+    QTest::newRow("a script copied into a folder of its own, full disk")
+        << true << "lib/app.kos" << ENOSPC << "base/blink/blink.kcpro";
+    QTest::newRow("a new script and the board package beside, a folder in the project file's place")
+        << false << QString() << EISDIR << "base/blink.kcpro";
+}
+
+// The project file cannot be written: the reason reaches the log, the box
+// names the project, the page and the recent list keep what they held, and
+// nothing that this New made is left behind (the main script, its copy, the
+// board package, the project's folder), so the same New succeeds once
+// there is room again.
 void ZuROVUrazevNewTest::projectFileCannotBeWritten()
 {
+    QFETCH(bool, subDirectory);
+    QFETCH(QString, existing);
+    QFETCH(int, error);
+    QFETCH(QString, projectFile);
     ProjectFolder folder;
     folder.write("main.kos", Script);
     delete folder.load();
@@ -233,14 +261,33 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten()
     KolmProject *open = w->ui->projectPage->project();
     QVERIFY(open);
     writeBytes(path("base/app.kos"), Script);
+    writeBytes(path("base/lib/app.kos"), Script);
+    const auto listing = [this] {
+        QStringList files;
+        QDirIterator it(path("base"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(path("base")).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    };
+    const Entries entries{"blink", path("base"), subDirectory, existing};
 
     ModalDriver modal;
     bool filled = false;
-    modal.then([&](QWidget *dialog) { filled = fillAndAccept(dialog, {"blink", path("base"), false, "app.kos"}); });
+    modal.then([&](QWidget *dialog) {
+        filled = fillAndAccept(dialog, entries);
+        if (error == EISDIR)
+            QDir().mkpath(path(projectFile));
+    });
     modal.press(QMessageBox::Ok);
+    QStringList before = listing();
+    if (error == EISDIR)
+        before << QStringLiteral("blink.kcpro");
+    before.sort();
     {
-        FileSizeLimit limit(16);
-        QVERIFY(limit.active());
+        const FailingWrites failing(error, path("base"), error == ENOSPC ? 200 : 16);
+        QVERIFY(failing.active());
         w->ui->actionNew_Script->trigger();
     }
     QVERIFY(filled);
@@ -248,12 +295,25 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten()
     QCOMPARE(modal.seen().at(1).title, QStringLiteral("Create Project"));
     QCOMPARE(modal.seen().at(1).text, QStringLiteral("Cannot create project at blink"));
     QCOMPARE(modal.unanswered(), 0);
-    QVERIFY2(logText(w).contains(
-                 QStringLiteral("Cannot write to %1: %2").arg(path("base/blink.kcpro"), qt_error_string(EFBIG))),
+    const QString reason = error == EISDIR ? QString() : qt_error_string(error);
+    QVERIFY2(logText(w).contains(QStringLiteral("Cannot write to %1: %2").arg(path(projectFile), reason)),
              qPrintable(logText(w)));
-    QVERIFY(!QFileInfo::exists(path("base/blink.kcpro")));
+    QCOMPARE(listing(), before);
     QCOMPARE(w->ui->projectPage->project(), open);
     QCOMPARE(recent(w), QStringList{folder.path("demo.kcpro")});
+
+    // With room again the same entries make the project.
+    if (error == EISDIR)
+        QVERIFY(QDir(path(projectFile)).removeRecursively());
+    modal.then([&](QWidget *dialog) { filled = fillAndAccept(dialog, entries); });
+    filled = false;
+    w->ui->actionNew_Script->trigger();
+    QVERIFY(filled);
+    QCOMPARE(modal.seen().size(), 3);
+    QCOMPARE(modal.unanswered(), 0);
+    QVERIFY(w->ui->projectPage->project());
+    QCOMPARE(w->ui->projectPage->project()->fileName(), path(projectFile));
+    QVERIFY(QFileInfo::exists(path(projectFile)));
 }
 
 void ZuROVUrazevNewTest::windowDeletedInNew_data()

@@ -6,6 +6,7 @@
 // deleted while an import runs. Keeps the picture artefacts/package_round_trip.png of the imported,
 // built project.
 
+#include "file_size_signal.h"
 #include "zurovurazev.h"
 
 #include "clipped_texts.h"
@@ -143,6 +144,8 @@ private:
 
 void ZuROVUrazevPackageTest::initTestCase()
 {
+    // As the programs do: a write past a lowered file size limit fails.
+    ignoreFileSizeSignal();
     initIdeResources();
     QMaterialIcon::instance()->setDefaultColors(false);
 }

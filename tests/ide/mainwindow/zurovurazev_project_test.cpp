@@ -14,6 +14,7 @@
 #include "window_session.h"
 #include "zuasmdebugger.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -45,6 +46,8 @@ private slots:
     void longProjectNameKeepsWindowWidth();
     void closeProject();
     void cancelledCloseKeepsDebuggerProject();
+    void closeWindowWhenProjectFileCannotBeSaved_data();
+    void closeWindowWhenProjectFileCannotBeSaved();
     void saveShowsStatus();
     void buildShowsLog();
     void uploadFollowsBuildDeviceAndMode_data();
@@ -306,6 +309,113 @@ void ZuROVUrazevProjectTest::cancelledCloseKeepsDebuggerProject()
     QCOMPARE(modal.seen().size(), 1);
     QCOMPARE(ui(w)->projectPage->project(), project);
     QVERIFY(ui(w)->msgHalGroup->isEnabled());
+}
+
+namespace {
+
+// What happens while the question of closeWindowWhenProjectFileCannotBeSaved
+// is open.
+enum Inside {
+    Answer,          // it is answered
+    AnswerWithRoom,  // the project file can be written again, then it is answered
+    AnswerAfterNo,   // it is answered Save, the save fails again, then it is answered
+    WindowDeleted,   // the window is deleted
+    WindowClosed,    // the window is closed again, then the question is answered
+};
+
+} // namespace
+
+void ZuROVUrazevProjectTest::closeWindowWhenProjectFileCannotBeSaved_data()
+{
+    QTest::addColumn<int>("inside");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Discard") << int(Answer) << int(QMessageBox::Discard) << true << false;
+    QTest::newRow("Cancel") << int(Answer) << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("Save with room again") << int(AnswerWithRoom) << int(QMessageBox::Save) << true << true;
+    QTest::newRow("Save still without room, then Discard")
+        << int(AnswerAfterNo) << int(QMessageBox::Discard) << true << false;
+    QTest::newRow("Save still without room, then Cancel")
+        << int(AnswerAfterNo) << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("window deleted inside the question") << int(WindowDeleted) << 0 << true << false;
+    QTest::newRow("window closed again inside the question, then Discard")
+        << int(WindowClosed) << int(QMessageBox::Discard) << true << false;
+}
+
+// The project's changes cannot be written (a folder in the project file's
+// place): closing the window warns and then asks, as for a source file.
+// Save tries again, Discard closes without the changes, Cancel keeps the
+// window and the changes; a window deleted or closed again while the
+// question is open goes without harm.
+void ZuROVUrazevProjectTest::closeWindowWhenProjectFileCannotBeSaved()
+{
+    QFETCH(int, inside);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    ProjectFolder folder;
+    ZuROVUrazev *w = windowWithProject(folder);
+    KolmProject *project = ui(w)->projectPage->project();
+    QVERIFY(project);
+    project->setDefines({QStringLiteral("A=1")});
+    const QString projectFile = folder.path("demo.kcpro");
+    QVERIFY(QFile::remove(projectFile));
+    QVERIFY(QDir().mkpath(projectFile));
+    w->show();
+
+    ModalDriver modal;
+    modal.press(QMessageBox::Ok);
+    const auto press = [](int button) {
+        return [button](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::StandardButton(button))->click(); };
+    };
+    switch (Inside(inside)) {
+    case Answer:
+        modal.press(QMessageBox::StandardButton(answer));
+        break;
+    case AnswerWithRoom:
+        modal.then([&](QWidget *box) {
+            QVERIFY(QDir(projectFile).removeRecursively());
+            press(answer)(box);
+        });
+        break;
+    case AnswerAfterNo:
+        modal.press(QMessageBox::Save).press(QMessageBox::Ok).press(QMessageBox::StandardButton(answer));
+        break;
+    case WindowDeleted:
+        modal.then([w](QWidget *box) {
+            w->deleteLater();
+            box->close();
+        });
+        break;
+    case WindowClosed:
+        modal.then([w, answer, press](QWidget *box) {
+            w->close();
+            press(answer)(box);
+        });
+        break;
+    }
+    const bool accepted = w->close();
+    if (Inside(inside) == WindowDeleted) {
+        QTRY_VERIFY(!m_session->window);
+    } else {
+        QCOMPARE(accepted, closed);
+        QCOMPARE(w->isVisible(), !closed);
+        QCOMPARE(ui(w)->projectPage->project(), project);
+        QCOMPARE(project->isModified(), !saved);
+    }
+    QCOMPARE(modal.unanswered(), 0);
+    QCOMPARE(modal.pending(), 0);
+    const int asked = Inside(inside) == AnswerAfterNo ? 2 : 1;
+    QCOMPARE(modal.seen().size(), 2 * asked);
+    for (int i = 0; i < modal.seen().size(); ++i) {
+        QCOMPARE(modal.seen()[i].title, QStringLiteral("Save Changes"));
+        QCOMPARE(modal.seen()[i].text,
+                 i % 2 ? QStringLiteral("Project demo is modified. Save?") : QStringLiteral("Cannot save project demo"));
+    }
+    QCOMPARE(QFileInfo(projectFile).isFile(), saved);
+    if (saved)
+        QVERIFY(folder.read("demo.kcpro").contains("A=1"));
 }
 
 void ZuROVUrazevProjectTest::saveShowsStatus()

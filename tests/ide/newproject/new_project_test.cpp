@@ -479,7 +479,8 @@ void NewProjectTest::scriptAppearingBeforeOkSurvives()
 }
 
 // The disk fills while the first script is written: the box names the
-// system's reason, no part of the script stays and the dialog stays open.
+// system's reason, no part of the script stays, nor the folder made for it,
+// and the dialog stays open. With room again, OK makes both and lists them.
 void NewProjectTest::scriptOnAFullDisk()
 {
     Creator creator(settings);
@@ -497,6 +498,13 @@ void NewProjectTest::scriptOnAFullDisk()
              QString("Cannot write to %1: %2").arg(creator.path("demo/main.kos"), qt_error_string(ENOSPC)));
     QVERIFY(creator.dialog->isVisible());
     QVERIFY(!QFileInfo::exists(creator.path("demo/main.kos")));
+    QVERIFY(!QFileInfo::exists(creator.path("demo")));
+    QCOMPARE(creator.dialog->created(), QStringList());
+
+    QTest::mouseClick(creator.ok(), Qt::LeftButton);
+    QCOMPARE(creator.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(creator.dialog->created(), (QStringList{creator.path("demo/main.kos"), creator.path("demo")}));
+    QVERIFY(QFileInfo(creator.path("demo/main.kos")).isFile());
 }
 
 void NewProjectTest::freshHomeWithoutDocuments()

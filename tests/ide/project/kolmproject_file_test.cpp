@@ -1,6 +1,7 @@
 // Creating, loading and saving ".kcpro" project files.
 
 #include "failing_writes.h"
+#include "file_size_signal.h"
 #include "kolmproject.h"
 #include "project_test_support.h"
 
@@ -63,6 +64,9 @@ private:
     }
 
 private slots:
+    // As the programs do: a write past a lowered file size limit fails.
+    void initTestCase() { ignoreFileSizeSignal(); }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();

@@ -1,5 +1,6 @@
 // The project model's paths, files, defines, flags and board package.
 
+#include "file_size_signal.h"
 #include "kolmproject.h"
 #include "project_test_support.h"
 
@@ -29,6 +30,9 @@ private:
     QJsonObject lastEntry() const { return m_project->value("files").toArray().last().toObject(); }
 
 private slots:
+    // As the programs do: a write past a lowered file size limit fails.
+    void initTestCase() { ignoreFileSizeSignal(); }
+
     void init()
     {
         m_root = std::make_unique<QTemporaryDir>();

@@ -1,9 +1,11 @@
 // Writing a whole file: a write the system takes only in part (a nearly full
 // disk, a file size limit) keeps the old file byte for byte and names the
-// system's reason.
+// system's reason, also where the file is written in place.
 
 #include "failing_writes.h"
 #include "file_bytes.h"
+#include "file_size_signal.h"
+#include "read_only_folder.h"
 #include "whole_file_writer.h"
 
 #include <QTemporaryDir>
@@ -16,6 +18,9 @@ class WholeFileWriterTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the programs do: a write past a lowered file size limit fails.
+    void initTestCase() { ignoreFileSizeSignal(); }
+
     void failedWriteKeepsOldFileAndNamesReason_data()
     {
         QTest::addColumn<int>("error"); // ENOSPC: a nearly full disk; EFBIG: a file size limit
@@ -49,6 +54,65 @@ private slots:
         QVERIFY(!written);
         QCOMPARE(reason, qt_error_string(error));
         QCOMPARE(readBytes(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"main.kos"});
+    }
+
+    // A writable file in a folder that takes no new file is written in
+    // place. Bytes it holds are written over without new room; a longer
+    // text needs room past them.
+    void inPlace_data()
+    {
+        QTest::addColumn<int>("error");     // ENOSPC: a nearly full disk; EFBIG: a file size limit
+        QTest::addColumn<int>("room");      // the bytes the file may grow by, or the file size limit
+        QTest::addColumn<bool>("reserves"); // room can be reserved ahead on the full disk
+        QTest::addColumn<int>("size");      // the bytes written; the old file holds 25,649
+        QTest::addColumn<bool>("written");
+        const int old = 25649;
+        QTest::newRow("no space, a longer text") << ENOSPC << 8 << true << old + 100 << false;
+        QTest::newRow("no space, a longer text past the write buffer") << ENOSPC << 8 << true << 256 * 1024 << false;
+        QTest::newRow("no space that can be reserved ahead, a longer text")
+            << ENOSPC << 8 << false << old + 100 << false;
+        QTest::newRow("no space that can be reserved ahead, nothing left") << ENOSPC << 0 << false << old + 1 << false;
+        QTest::newRow("no space, a text as long") << ENOSPC << 0 << false << old << true;
+        QTest::newRow("no space, a shorter text") << ENOSPC << 0 << false << 100 << true;
+        QTest::newRow("file size limit at the old size, a longer text") << EFBIG << old << true << old + 100 << false;
+        QTest::newRow("file size limit, a longer text past the write buffer")
+            << EFBIG << old + 20000 << true << 256 * 1024 << false;
+    }
+
+    void inPlace()
+    {
+        QFETCH(int, error);
+        QFETCH(int, room);
+        QFETCH(bool, reserves);
+        QFETCH(int, size);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("main.kos");
+        QByteArray old;
+        for (int line = 0; old.size() < 25649; ++line)
+            old += QByteArray::number(line).rightJustified(24, ' ') + '\n';
+        old.resize(25649);
+        writeBytes(path, old);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+        const QByteArray text(size, 'n');
+
+        QString reason;
+        bool done = false;
+        {
+            const FailingWrites failing(error, dir.path(), std::size_t(room), reserves);
+            QVERIFY(failing.active());
+            const ReadOnlyFolder folder(QFile::encodeName(dir.path()).toStdString());
+            QVERIFY(folder.active());
+            QVERIFY(!QFile(dir.filePath("probe")).open(QIODevice::WriteOnly));
+            done = writeWholeFile(path, text, &reason, true);
+        }
+
+        QCOMPARE(done, written);
+        QCOMPARE(readBytes(path), written ? text : old);
+        QCOMPARE(reason, written ? QString() : qt_error_string(error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"main.kos"});
     }

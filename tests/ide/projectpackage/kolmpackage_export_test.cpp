@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "failing_writes.h"
+#include "file_size_signal.h"
 #include "kolmpackageexport.h"
 #include "kolmpackageprogress.h"
 #include "package_fixture.h"
@@ -36,6 +37,9 @@ class KolmPackageExportTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the programs do: a write past a lowered file size limit fails.
+    void initTestCase() { ignoreFileSizeSignal(); }
+
     void noProjectLogsAndWritesNothing()
     {
         PackageFixture fixture;
@@ -212,16 +216,30 @@ private slots:
         QCOMPARE(counted.done(), counted.total());
     }
 
+    // An archive that cannot be made where it was asked for names the
+    // system's reason, and nothing is left there.
+    void unwritablePathIsReported_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a folder that does not exist") << "missing/dir/p.zip" << ENOENT;
+        QTest::newRow("a file in the folder's place") << "main.kos/p.zip" << ENOTDIR;
+    }
+
     void unwritablePathIsReported()
     {
+        QFETCH(QString, target);
+        QFETCH(int, error);
         PackageFixture fixture;
         const auto project = fixture.load();
         QVERIFY(project);
-        const QString target = fixture.path("missing/dir/p.zip");
+        const QString path = fixture.proj(target);
+        const QStringList before = QDir(fixture.proj("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         KolmPackageExport package(project.get(), "p");
-        QVERIFY(!package.writeTo(target));
+        QVERIFY(!package.writeTo(path));
         QCOMPARE(texts(package.messages()),
-                 QStringList{"E: Export failed - cannot write to " + target});
+                 QStringList{"E: Export failed - cannot write to " + path + ": " + qt_error_string(error)});
+        QCOMPARE(QDir(fixture.proj("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
     // A write that fails part way (a nearly full disk, a file size limit)

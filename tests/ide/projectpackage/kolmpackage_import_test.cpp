@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "failing_writes.h"
+#include "file_size_signal.h"
 #include "kolmpackageexport.h"
 #include "kolmpackageimport.h"
 #include "kolmpackageprogress.h"
@@ -119,6 +120,9 @@ private:
     }
 
 private slots:
+    // As the programs do: a write past a lowered file size limit fails.
+    void initTestCase() { ignoreFileSizeSignal(); }
+
     void init()
     {
         QDir(m_root.path()).removeRecursively();

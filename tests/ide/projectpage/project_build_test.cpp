@@ -6,6 +6,7 @@
 
 #include "console_printer.h"
 #include "failing_writes.h"
+#include "file_size_signal.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
 #include "temp_settings.h"
@@ -83,6 +84,7 @@ class ProjectBuildTest : public QObject
     TempSettings settings;
 
 private slots:
+    void initTestCase();
     void warningsBeforeCompiling_data();
     void warningsBeforeCompiling();
     void missingOutputDirectoriesAreCreated();
@@ -111,6 +113,12 @@ private slots:
     void levelOneCodeEndingInFold();
     void pageDeletedInsideBuildBox();
 };
+
+void ProjectBuildTest::initTestCase()
+{
+    // As the programs do: a write past a lowered file size limit fails.
+    ignoreFileSizeSignal();
+}
 
 void ProjectBuildTest::warningsBeforeCompiling_data()
 {

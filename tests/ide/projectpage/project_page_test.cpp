@@ -4,12 +4,13 @@
 // board package reload and the build-option slots.
 
 #include "failing_writes.h"
+#include "file_size_signal.h"
 #include "fixedwidthfont.h"
 #include "form_child.h"
 #include "modal_driver.h"
-#include "ordinary_user_files.h"
 #include "page_fixture.h"
 #include "qsourceeditor.h"
+#include "read_only_folder.h"
 #include "temp_settings.h"
 
 #include <QAbstractItemModel>
@@ -30,6 +31,17 @@ namespace {
 
 const QByteArray kMain = "var main()\n{\n    return 1;\n}\n";
 const QByteArray kOther = "var other()\n{\n    return 2;\n}\n";
+
+// A source of 25,649 bytes, as in a project of some size: more than one
+// write buffer of the system's.
+QByteArray largeScript()
+{
+    QByteArray script = kMain;
+    for (int line = 0; script.size() < 25649; ++line)
+        script += "// line " + QByteArray::number(line).rightJustified(16, '0') + '\n';
+    script.resize(25648);
+    return script + '\n';
+}
 
 QByteArray package()
 {
@@ -103,6 +115,20 @@ class ProjectPageTest : public QObject
         session.folder.addFile("other.kos");
         session.folder.write("other.kos", kOther);
     }
+    // Answers the Save As dialog with a file of the project folder. The
+    // overwrite question would open inside the driver's own answer, where
+    // the driver cannot reach it; the user's Yes is taken as given.
+    static ModalDriver::Answer chooseOverwriting(const Session& session, const QString& name)
+    {
+        const QString folder = session.folder.path("");
+        return [folder, name](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->setDirectory(folder);
+            dialog->selectFile(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+    }
     static void pick(KolmProjectWindow& page, const QString& entry)
     {
         const int index = selector(page)->findText(entry);
@@ -112,6 +138,7 @@ class ProjectPageTest : public QObject
     }
 
 private slots:
+    void initTestCase();
     void init();
     void stateWithoutProject();
     void setProjectFillsSelectorInOrder();
@@ -157,6 +184,7 @@ private slots:
     void insideConfigure_data();
     void insideConfigure();
     void newFile();
+    void newFileOnAFullDisk_data();
     void newFileOnAFullDisk();
     void newFileAlreadyInProject_data();
     void newFileAlreadyInProject();
@@ -170,6 +198,12 @@ private slots:
     void savingPackageReloadsIt();
     void buildOptions();
 };
+
+void ProjectPageTest::initTestCase()
+{
+    // As the programs do: a write past a lowered file size limit fails.
+    ignoreFileSizeSignal();
+}
 
 void ProjectPageTest::init()
 {
@@ -569,26 +603,35 @@ void ProjectPageTest::savingKeepsUntouchedBytes()
 void ProjectPageTest::readOnlyFolder_data()
 {
     QTest::addColumn<bool>("sourceWritable");
-    QTest::newRow("writable source") << true;
-    QTest::newRow("read-only source") << false;
+    QTest::addColumn<int>("error"); // 0: room enough; ENOSPC: a nearly full disk; EFBIG: a file size limit
+    QTest::newRow("writable source") << true << 0;
+    QTest::newRow("read-only source") << false << 0;
+    QTest::newRow("writable source, full disk") << true << ENOSPC;
+    QTest::newRow("writable source, file size limit") << true << EFBIG;
 }
 
+// The project folder takes no new file and the source is written in place.
+// When the disk refuses the longer text (a full disk, a file size limit),
+// the file stays byte for byte as it was, the error names the system's
+// reason and the editor stays modified.
 void ProjectPageTest::readOnlyFolder()
 {
     QFETCH(bool, sourceWritable);
-    Session session(kMain);
+    QFETCH(int, error);
+    const QByteArray script = error ? largeScript() : kMain;
+    Session session(script);
     QVERIFY(session.open());
     editor(session.page)->moveCursor(QTextCursor::End);
     type(session.page, "// edit");
     const QString folder = QFileInfo(session.folder.path("main.kos")).absolutePath();
     const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(session.folder.path("main.kos"), sourceWritable ? readable | writable : readable));
-    QVERIFY(QFile::setPermissions(folder, readable | enterable));
     {
-        const OrdinaryUserFiles user;
-        QVERIFY(user.active());
+        const FailingWrites failing(error, folder, 4);
+        QVERIFY(failing.active());
+        const ReadOnlyFolder closed(QFile::encodeName(folder).toStdString());
+        QVERIFY(closed.active());
         QVERIFY2(QFile(session.folder.path("main.kos")).open(QIODevice::ReadOnly),
                  "the temporary folder is out of an ordinary user's reach");
         // The folder takes no new file.
@@ -596,8 +639,21 @@ void ProjectPageTest::readOnlyFolder()
         QVERIFY(!probe.open(QIODevice::WriteOnly));
         QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
     }
-    QVERIFY(QFile::setPermissions(folder, readable | writable | enterable));
-    if (sourceWritable) {
+    if (error) {
+        QCOMPARE(session.folder.read("main.kos"), script);
+        QVERIFY(editor(session.page)->document()->isModified());
+        QCOMPARE(session.log.of("error"),
+                 QStringList{"Cannot write to " + session.folder.path("main.kos") + ": " + qt_error_string(error)});
+        // With room again, the next save writes the edits.
+        {
+            const ReadOnlyFolder closed(QFile::encodeName(folder).toStdString());
+            QVERIFY(closed.active());
+            QTest::keyClick(editor(session.page), Qt::Key_S, Qt::ControlModifier);
+        }
+        QCOMPARE(session.folder.read("main.kos"), script + "// edit");
+        QVERIFY(!editor(session.page)->document()->isModified());
+        QCOMPARE(session.log.of("error").size(), 1);
+    } else if (sourceWritable) {
         QCOMPARE(session.folder.read("main.kos"), kMain + "// edit");
         QVERIFY(!editor(session.page)->document()->isModified());
         QCOMPARE(session.log.of("error"), QStringList());
@@ -919,11 +975,12 @@ void ProjectPageTest::projectFileCannotBeSaved()
     ModalDriver modal;
 
     // Closing the main window: the question about the edited source, then
-    // the project file.
+    // the project file, whose failure asks what to do; Cancel keeps the
+    // window.
     type(session.page, "edit");
     modal.press(QMessageBox::Save);
     if (settingsChanged)
-        modal.press(QMessageBox::Ok);
+        modal.press(QMessageBox::Ok).press(QMessageBox::Cancel);
     QCOMPARE(session.page.trySaveChanges(), !settingsChanged);
     QCOMPARE(session.folder.read("main.kos"), "edit" + kMain);
 
@@ -934,12 +991,15 @@ void ProjectPageTest::projectFileCannotBeSaved()
     QCOMPARE(session.page.saveChanges(), !settingsChanged);
     QCOMPARE(session.folder.read("main.kos"), "edited" + kMain);
 
-    QCOMPARE(modal.seen().size(), settingsChanged ? 3 : 1);
-    QCOMPARE(modal.seen()[0].text, QString("File main.kos has been modified. Save changes?"));
-    for (const ModalDriver::Seen& box : modal.seen().mid(1)) {
+    QStringList texts;
+    for (const ModalDriver::Seen& box : modal.seen()) {
         QCOMPARE(box.title, QString("Save Changes"));
-        QCOMPARE(box.text, QString("Cannot save project demo"));
+        texts << box.text;
     }
+    const QString failed = "Cannot save project demo";
+    QCOMPARE(texts, settingsChanged ? (QStringList{"File main.kos has been modified. Save changes?", failed,
+                                                   "Project demo is modified. Save?", failed})
+                                    : QStringList{"File main.kos has been modified. Save changes?"});
     QCOMPARE(session.log.of("error").size(), settingsChanged ? 2 : 0);
     if (settingsChanged)
         QVERIFY(session.log.of("error").value(0).startsWith("Cannot write to "));
@@ -1267,14 +1327,25 @@ void ProjectPageTest::newFile()
     QVERIFY(session.page.project()->isModified());
 }
 
+void ProjectPageTest::newFileOnAFullDisk_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the file that was there; null: none
+    QTest::newRow("a new file") << QByteArray();
+    QTest::newRow("a file that was there, not in the project") << kOther;
+}
+
 // The disk fills while the new file's header is written: the box names the
-// system's reason and the project does not take the file.
+// system's reason, the project does not take the file, and the file is as
+// it was before: none, or the one that was there, byte for byte.
 void ProjectPageTest::newFileOnAFullDisk()
 {
+    QFETCH(QByteArray, before);
     Session session(kMain);
+    if (!before.isNull())
+        session.folder.write("blink.kos", before);
     QVERIFY(session.open());
     ModalDriver modal;
-    modal.chooseFile(session.folder.path("blink.kos")).press(QMessageBox::Ok);
+    modal.then(chooseOverwriting(session, "blink.kos")).press(QMessageBox::Ok);
     {
         const FailingWrites failing(ENOSPC, session.folder.path(""), 8);
         QTest::keyClick(editor(session.page), Qt::Key_N, Qt::ControlModifier);
@@ -1285,6 +1356,17 @@ void ProjectPageTest::newFileOnAFullDisk()
                                        .arg(session.folder.path("blink.kos"), qt_error_string(ENOSPC)));
     QCOMPARE(entries(session.page), QStringList{"main.kos"});
     QVERIFY(!session.page.project()->isModified());
+    QCOMPARE(QFileInfo::exists(session.folder.path("blink.kos")), !before.isNull());
+    if (!before.isNull())
+        QCOMPARE(session.folder.read("blink.kos"), before);
+    QCOMPARE(QDir(session.folder.path("")).entryList(QDir::Files | QDir::Hidden).size(), before.isNull() ? 2 : 3);
+
+    // With room again the same New File makes the file.
+    modal.then(chooseOverwriting(session, "blink.kos"));
+    QTest::keyClick(editor(session.page), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(modal.seen().size(), 3);
+    QCOMPARE(entries(session.page), (QStringList{"main.kos", "blink.kos"}));
+    QVERIFY(session.folder.read("blink.kos").startsWith("/*\n * KolM Script blink.kos\n"));
 }
 
 void ProjectPageTest::newFileAlreadyInProject_data()
@@ -1304,16 +1386,7 @@ void ProjectPageTest::newFileAlreadyInProject()
     const QByteArray before = session.folder.read(chosen);
     QVERIFY(!before.isEmpty());
     ModalDriver modal;
-    // The overwrite question would open inside the driver's own answer,
-    // where the driver cannot reach it; the user's Yes is taken as given.
-    modal.then([&](QWidget* window) {
-        auto* dialog = qobject_cast<QFileDialog*>(window);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setDirectory(session.folder.path(""));
-        dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    modal.press(QMessageBox::Ok);
+    modal.then(chooseOverwriting(session, chosen)).press(QMessageBox::Ok);
     QTest::keyClick(editor(session.page), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(modal.seen().last().title, QString("New File"));
     QCOMPARE(modal.seen().last().text, QString("Cannot add file to project"));
