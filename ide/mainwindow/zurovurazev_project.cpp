@@ -7,6 +7,7 @@
 #include "kolmproject.h"
 #include "kolmprojectcreator.h"
 #include "page_dialogs.h"
+#include "path_presence.h"
 #include "ui_zurovurazev.h"
 
 #include <QDir>
@@ -66,9 +67,10 @@ void ZuROVUrazev::on_actionNew_Script_triggered()
     }
 
     // The project takes a copy of its board package into its folder, under
-    // the package's file name: made here unless such a file was there.
+    // the package's file name: made here unless something, a link of any
+    // kind too, was there.
     const QString package = QDir(projectDir).absoluteFilePath(QFileInfo(bsp).fileName());
-    const bool packageThere = bsp.isEmpty() || QFileInfo::exists(package);
+    const bool packageThere = bsp.isEmpty() || pathIsThere(package);
     std::unique_ptr<KolmProject> project(KolmProject::create(mainFile, QStringList(), projectName, author, bsp));
     connect(project.get(), &KolmProject::error, this, &ZuROVUrazev::logError);
     const bool saved = project->save(projectFile, false);

@@ -4,6 +4,7 @@
 #include "inputpalette.h"
 #include "kolmproject.h"
 #include "page_dialogs.h"
+#include "path_presence.h"
 #include "qmaterialfont.h"
 #include "whole_writes.h"
 
@@ -112,7 +113,7 @@ bool KolmProjectCreator::verify()
         return fail(tr("project directory does not exist"), ui->dirEdit);
     pass(ui->dirEdit);
 
-    if (QFileInfo::exists(projectFile()))
+    if (pathIsThere(projectFile()))
         return fail(tr("the script file already exists"), ui->nameEdit);
 
     if (ui->scriptSourceSelector->currentIndex() == 0) {
@@ -120,7 +121,7 @@ bool KolmProjectCreator::verify()
         if (!verifyFileName(ui->mainNewEdit->text()))
             return fail(tr("the script file name is invalid"), ui->mainNewEdit);
         // Accept processing never overwrites a script of the user's.
-        if (QFileInfo::exists(joinPath(projectDir(), newScriptName())))
+        if (pathIsThere(joinPath(projectDir(), newScriptName())))
             return fail(tr("the main script file already exists"), ui->mainNewEdit);
         pass(ui->mainNewEdit);
     } else {
@@ -204,16 +205,11 @@ void KolmProjectCreator::accept_processor()
 {
     m_created.clear();
     const QString directory = projectDir();
-    if (ui->selfSubDirCheck->isChecked()) {
-        // The folders that are not there yet, the innermost first.
-        for (QString missing = directory; !QFileInfo::exists(missing); missing = QFileInfo(missing).absolutePath())
-            m_created.append(missing);
-        if (!m_created.isEmpty() && !QDir().mkpath(directory)) {
-            removeCreated(m_created);
-            m_created.clear();
-            pageWarning(this, tr("Create Project"), tr("Cannot create directory %1").arg(directory));
-            return;
-        }
+    if (ui->selfSubDirCheck->isChecked() && !makeFolders(directory)) {
+        removeCreated(m_created);
+        m_created.clear();
+        pageWarning(this, tr("Create Project"), tr("Cannot create directory %1").arg(directory));
+        return;
     }
 
     if (ui->scriptSourceSelector->currentIndex() == 0) {
@@ -244,6 +240,26 @@ void KolmProjectCreator::accept_processor()
     QDialog::accept();
 }
 
+// Makes the folder and the parents it lacks, the outermost first, and lists
+// each one made. Only what mkdir made is listed: a level that is there in
+// any other form than a folder (a file, a link that points nowhere or to
+// itself) makes it fail and stays as it is.
+bool KolmProjectCreator::makeFolders(const QString& folder)
+{
+    QStringList missing;
+    for (QString level = folder; !QFileInfo(level).isDir(); level = QFileInfo(level).absolutePath()) {
+        missing.prepend(level);
+        if (QFileInfo(level).absolutePath() == level)
+            break;
+    }
+    for (const QString& level : qAsConst(missing)) {
+        if (!QDir().mkdir(level))
+            return false;
+        m_created.prepend(level);
+    }
+    return true;
+}
+
 QStringList KolmProjectCreator::created() const
 {
     return m_created;
@@ -252,7 +268,11 @@ QStringList KolmProjectCreator::created() const
 void KolmProjectCreator::removeCreated(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir())
+        const QFileInfo made(path);
+        // What was made here is never a link: one there now is another's.
+        if (made.isSymLink())
+            continue;
+        if (made.isDir())
             QDir().rmdir(path);
         else
             QFile::remove(path);

@@ -55,6 +55,7 @@ private slots:
 private:
     // The new script's file as accept processing writes it.
     QString newScriptName() const;
+    bool makeFolders(const QString& folder);
     bool fail(const QString& message, QWidget* field);
     void pass(QWidget* field);
 

@@ -1,4 +1,5 @@
 #include "kolmproject.h"
+#include "path_presence.h"
 #include "whole_file_writer.h"
 
 #include "builtin_board_packages.h"
@@ -49,7 +50,7 @@ void KolmProject::setBSP(const QString& name)
 void KolmProject::copyIntoProject(const QString& source, const QString& fileName, bool overwrite)
 {
     const QString target = QDir(projectDirectory()).absoluteFilePath(fileName);
-    if (fileName.isEmpty() || !QFileInfo(source).isFile() || (!overwrite && QFileInfo::exists(target)))
+    if (fileName.isEmpty() || !QFileInfo(source).isFile() || (!overwrite && pathIsThere(target)))
         return;
     QFile input(source);
     QString reason;

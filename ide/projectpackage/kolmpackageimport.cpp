@@ -14,6 +14,7 @@
 #include "kolmpackagelayout.h"
 #include "kolmpackagenames.h"
 #include "kolmpackageprogress.h"
+#include "path_presence.h"
 #include "whole_writes.h"
 
 namespace {
@@ -99,7 +100,7 @@ QString KolmPackageImport::defaultTarget(const QString& base) const
         return QString();
     const QString target = base + QDir::separator() + m_name;
     const QFileInfo info(target);
-    return info.exists() || info.isSymLink() ? QString() : target;
+    return pathIsThere(info) ? QString() : target;
 }
 
 bool KolmPackageImport::extractTo(const QString& target, KolmPackageProgress* progress)
@@ -220,7 +221,7 @@ bool KolmPackageImport::checkEntryName(const QString& name, KolmPackageLayout* l
         return fail(throughLink(shown, link));
     const QString path = m_target + QLatin1Char('/') + relative;
     const QFileInfo existing(path);
-    if (!name.endsWith(QLatin1Char('/')) && (existing.exists() || existing.isSymLink()) && !existing.isDir())
+    if (!name.endsWith(QLatin1Char('/')) && pathIsThere(existing) && !existing.isDir())
         return fail(tr("Import refused - %1 already exists; import into an empty or new folder")
                         .arg(shownPath(path)));
     return true;
@@ -237,8 +238,7 @@ QString KolmPackageImport::throughLink(const QString& shownName, const QString& 
 bool KolmPackageImport::makeTarget()
 {
     QStringList missing;
-    for (QString level = m_target; !QFileInfo(level).exists() && !QFileInfo(level).isSymLink();
-         level = QFileInfo(level).path()) {
+    for (QString level = m_target; !pathIsThere(level); level = QFileInfo(level).path()) {
         missing.prepend(level);
         if (QFileInfo(level).path() == level)
             break;
@@ -280,7 +280,7 @@ KolmPackageImport::Entry KolmPackageImport::extractEntry(const QString& name, qu
     const QString path = m_target + QLatin1Char('/') + relative;
     // An existing file may be a link; the import writes only inside.
     const QFileInfo existing(path);
-    if ((existing.exists() || existing.isSymLink()) && !staysInside(path))
+    if (pathIsThere(existing) && !staysInside(path))
         return failed(throughLink(shown, path));
 
     // Only a new file is opened: whatever exists there stays as it is.
@@ -344,7 +344,7 @@ KolmPackageImport::Place KolmPackageImport::makeDirectories(const QString& relat
             continue;
         path += QLatin1Char('/') + part;
         const QFileInfo level(path);
-        if (level.exists() || level.isSymLink()) {
+        if (pathIsThere(level)) {
             if (!staysInside(path)) {
                 *failedPath = path;
                 return Place::Outside;
@@ -371,7 +371,7 @@ QString KolmPackageImport::linkLeadingOutside(const QString& relative) const
     for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path += QLatin1Char('/') + part;
         const QFileInfo level(path);
-        if (!level.exists() && !level.isSymLink())
+        if (!pathIsThere(level))
             return QString();
         if (!staysInside(path))
             return path;

@@ -1,7 +1,8 @@
 // The main window's New action with an accepted dialog: a new main script,
 // an existing one inside or outside the project directory given as an
 // absolute or a relative path (the copy "main.kos" and its refusal), and a
-// project file that cannot be written, which leaves nothing behind.
+// project file that cannot be written, which leaves nothing behind and
+// keeps a link of the user's in the board package's place.
 
 #include "file_size_signal.h"
 #include "zurovurazev.h"
@@ -14,6 +15,7 @@
 #include "page_fixture.h"
 #include "qdiredit.h"
 #include "qmaterialfont.h"
+#include "symbolic_links.h"
 #include "ui_zurovurazev.h"
 #include "window_session.h"
 
@@ -42,6 +44,8 @@ struct Entries {
     // Empty: a new script "main"; otherwise the existing script's path as
     // typed.
     QString existing;
+    // Empty: the first built-in board package; otherwise a package file.
+    QString board;
 };
 
 // Fills the dialog and presses OK; false when OK stays disabled.
@@ -58,6 +62,11 @@ bool fillAndAccept(QWidget *window, const Entries &entries)
     if (!entries.existing.isEmpty()) {
         formChild<QComboBox>(*dialog, QStringLiteral("scriptSourceSelector"))->setCurrentIndex(1);
         formChild<QLineEdit>(*dialog, QStringLiteral("mainExistEdit"))->setText(entries.existing);
+    }
+    if (!entries.board.isEmpty()) {
+        auto *board = formChild<QComboBox>(*dialog, QStringLiteral("boardCombo"));
+        board->setCurrentIndex(board->findText(QStringLiteral("Custom")));
+        board->setEditText(entries.board);
     }
     QPushButton *ok = formChild<QDialogButtonBox>(*dialog, QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
     if (!ok->isEnabled()) {
@@ -233,13 +242,21 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten_data()
     // in the project file's place, made once the dialog was accepted.
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("projectFile");
-    QTest::newRow("an existing script inside, file size limit") << false << "app.kos" << EFBIG << "base/blink.kcpro";
+    // The board package file "base/lib/Board.kbsp" is chosen, and a link of
+    // the user's stands in its place beside the project: this is its target.
+    QTest::addColumn<QString>("packageLink");
+    QTest::newRow("an existing script inside, file size limit")
+        << false << "app.kos" << EFBIG << "base/blink.kcpro" << QString();
     QTest::newRow("a new script in a folder of its own, full disk")
-        << true << QString() << ENOSPC << "base/blink/blink.kcpro";
+        << true << QString() << ENOSPC << "base/blink/blink.kcpro" << QString();
     QTest::newRow("a script copied into a folder of its own, full disk")
-        << true << "lib/app.kos" << ENOSPC << "base/blink/blink.kcpro";
+        << true << "lib/app.kos" << ENOSPC << "base/blink/blink.kcpro" << QString();
     QTest::newRow("a new script and the board package beside, a folder in the project file's place")
-        << false << QString() << EISDIR << "base/blink.kcpro";
+        << false << QString() << EISDIR << "base/blink.kcpro" << QString();
+    QTest::newRow("a link that points nowhere in the board package's place, full disk")
+        << false << "app.kos" << ENOSPC << "base/blink.kcpro" << "gone.kbsp";
+    QTest::newRow("a link to itself in the board package's place, full disk")
+        << false << "app.kos" << ENOSPC << "base/blink.kcpro" << "Board.kbsp";
 }
 
 // The project file cannot be written: the reason reaches the log, the box
@@ -253,6 +270,7 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten()
     QFETCH(QString, existing);
     QFETCH(int, error);
     QFETCH(QString, projectFile);
+    QFETCH(QString, packageLink);
     ProjectFolder folder;
     folder.write("main.kos", Script);
     delete folder.load();
@@ -262,16 +280,22 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten()
     QVERIFY(open);
     writeBytes(path("base/app.kos"), Script);
     writeBytes(path("base/lib/app.kos"), Script);
+    QString board;
+    if (!packageLink.isEmpty()) {
+        board = path("base/lib/Board.kbsp");
+        writeBytes(board, "<board/>\n");
+        makeLink(packageLink, path("base/Board.kbsp"));
+    }
     const auto listing = [this] {
         QStringList files;
-        QDirIterator it(path("base"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator it(path("base"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             files << QDir(path("base")).relativeFilePath(it.next());
         files.sort();
         return files;
     };
-    const Entries entries{"blink", path("base"), subDirectory, existing};
+    const Entries entries{"blink", path("base"), subDirectory, existing, board};
 
     ModalDriver modal;
     bool filled = false;
@@ -299,6 +323,8 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten()
     QVERIFY2(logText(w).contains(QStringLiteral("Cannot write to %1: %2").arg(path(projectFile), reason)),
              qPrintable(logText(w)));
     QCOMPARE(listing(), before);
+    if (!packageLink.isEmpty())
+        QCOMPARE(linkTarget(path("base/Board.kbsp")), packageLink);
     QCOMPARE(w->ui->projectPage->project(), open);
     QCOMPARE(recent(w), QStringList{folder.path("demo.kcpro")});
 
@@ -314,6 +340,9 @@ void ZuROVUrazevNewTest::projectFileCannotBeWritten()
     QVERIFY(w->ui->projectPage->project());
     QCOMPARE(w->ui->projectPage->project()->fileName(), path(projectFile));
     QVERIFY(QFileInfo::exists(path(projectFile)));
+    // A package file of that name is there: the project takes no copy.
+    if (!packageLink.isEmpty())
+        QCOMPARE(linkTarget(path("base/Board.kbsp")), packageLink);
 }
 
 void ZuROVUrazevNewTest::windowDeletedInNew_data()

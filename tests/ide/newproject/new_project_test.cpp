@@ -1,7 +1,8 @@
 // The new project dialog, driven by keys: the live checks with their
 // messages and marked fields, the OK button, the getters, the board entry,
-// the created script, scripts of the user's that must survive, and the
-// dialog deleted while one of its boxes is open.
+// the created script, scripts and links of the user's that must survive, a
+// file or link in the place of the project's own folder, and the dialog
+// deleted while one of its boxes is open.
 
 #include "failing_writes.h"
 #include "file_bytes.h"
@@ -13,6 +14,7 @@
 #include "modal_driver.h"
 #include "qdiredit.h"
 #include "qmaterialfont.h"
+#include "symbolic_links.h"
 #include "temp_settings.h"
 
 #include <QCheckBox>
@@ -118,6 +120,8 @@ private slots:
     void scriptOnAFullDisk();
     void freshHomeWithoutDocuments();
     void directoryCannotBeCreated();
+    void subfolderPlaceTaken_data();
+    void subfolderPlaceTaken();
     void deletedInsideBox_data();
     void deletedInsideBox();
     void picture();
@@ -145,7 +149,8 @@ void NewProjectTest::messages_data()
     QTest::addColumn<QString>("dir"); // under the base; "<none>" empties the field
     QTest::addColumn<bool>("ownSubDir");
     QTest::addColumn<QString>("script"); // "new:NAME" or "existing:TEXT"
-    QTest::addColumn<QStringList>("files"); // made under the base first
+    // Made under the base first; "NAME->TARGET" is a link to TARGET.
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("message"); // empty: all checks pass
     QTest::addColumn<QString>("field");
 
@@ -173,6 +178,9 @@ void NewProjectTest::messages_data()
     QTest::newRow("project file in base directory")
         << "demo" << "" << false << "new:main" << QStringList{"demo.kcpro"} << "the script file already exists"
         << "nameEdit";
+    QTest::newRow("link that points nowhere as project file")
+        << "demo" << "" << true << "new:main" << QStringList{"demo/demo.kcpro->gone/demo.kcpro"}
+        << "the script file already exists" << "nameEdit";
     QTest::newRow("project file beside the subdirectory")
         << "demo" << "" << true << "new:main" << QStringList{"demo.kcpro"} << "" << "";
     QTest::newRow("script name empty") << "demo" << "" << true << "new:" << none << "the script file name is invalid"
@@ -183,6 +191,9 @@ void NewProjectTest::messages_data()
                                      << "the main script file already exists" << "mainNewEdit";
     QTest::newRow("main.kos typed, exists") << "demo" << "" << true << "new:main.kos" << QStringList{"demo/main.kos"}
                                             << "the main script file already exists" << "mainNewEdit";
+    QTest::newRow("link to itself as main.kos") << "demo" << "" << true << "new:main"
+                                                << QStringList{"demo/main.kos->main.kos"}
+                                                << "the main script file already exists" << "mainNewEdit";
     QTest::newRow("MAIN.KOS.kos exists") << "demo" << "" << true << "new:MAIN.KOS"
                                          << QStringList{"demo/MAIN.KOS.kos"} << "the main script file already exists"
                                          << "mainNewEdit";
@@ -216,8 +227,13 @@ void NewProjectTest::messages()
     QFETCH(QString, field);
 
     Creator creator(settings);
-    for (const QString& file : files)
-        creator.write(file, "user's own\n");
+    for (const QString& file : files) {
+        const QStringList link = file.split("->");
+        if (link.size() == 2)
+            makeLink(link[1], creator.path(link[0]));
+        else
+            creator.write(file, "user's own\n");
+    }
     if (!ownSubDir)
         creator.toggleSubDir();
     if (dir == "<none>")
@@ -247,9 +263,14 @@ void NewProjectTest::messages()
     if (message.isEmpty())
         for (const char* other : {"mainNewEdit", "mainExistEdit"})
             QVERIFY2(!marked(formChild<QWidget>(*creator.dialog, other)), other);
-    // A refused script of the user's stays as it was.
-    for (const QString& file : files)
-        QCOMPARE(readBytes(creator.path(file)), QByteArray("user's own\n"));
+    // A refused script of the user's, or a link, stays as it was.
+    for (const QString& file : files) {
+        const QStringList link = file.split("->");
+        if (link.size() == 2)
+            QCOMPARE(linkTarget(creator.path(link[0])), link[1]);
+        else
+            QCOMPARE(readBytes(creator.path(file)), QByteArray("user's own\n"));
+    }
 }
 
 void NewProjectTest::okFollowsLastCheck()
@@ -539,6 +560,73 @@ void NewProjectTest::directoryCannotBeCreated()
     QCOMPARE(modal.seen()[0].title, QString("Create Project"));
     QCOMPARE(modal.seen()[0].text, QString("Cannot create directory /proc/self/demo"));
     QVERIFY(creator.dialog->isVisible());
+}
+
+void NewProjectTest::subfolderPlaceTaken_data()
+{
+    QTest::addColumn<QString>("link"); // the target of a link in the place; empty: a file there
+    QTest::addColumn<bool>("existing"); // an existing script rather than a new one
+    QTest::addColumn<bool>("mount"); // the target can be made afterwards
+    QTest::newRow("link that points nowhere, new script") << "@/usb/zeta" << false << true;
+    QTest::newRow("link that points nowhere, existing script") << "@/usb/zeta" << true << true;
+    QTest::newRow("link to itself, new script") << "zeta" << false << false;
+    QTest::newRow("link to itself, existing script") << "zeta" << true << false;
+    QTest::newRow("file, new script") << "" << false << false;
+}
+
+// Something of the user's stands where the project's own folder would go:
+// OK is refused with its box, and the link or file stays as it was, with
+// nothing made beside it. A link whose target then appears takes the
+// project.
+void NewProjectTest::subfolderPlaceTaken()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, existing);
+    QFETCH(bool, mount);
+    Creator creator(settings);
+    link.replace('@', creator.base.path());
+    const QString place = creator.path("zeta");
+    if (link.isEmpty())
+        creator.write("zeta", "user's own\n");
+    else
+        makeLink(link, place);
+    creator.write("lib/app.kos", "var main() { return 1; }\n");
+    const auto listing = [&] {
+        return QDir(creator.base.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    const QStringList before = listing();
+    if (existing) {
+        creator.chooseExisting();
+        creator.mainExist()->setText(creator.path("lib/app.kos"));
+    }
+    QTest::keyClicks(creator.name(), "zeta");
+    QVERIFY(creator.ok()->isEnabled());
+
+    ModalDriver modal;
+    modal.press(QMessageBox::Ok);
+    QTest::mouseClick(creator.ok(), Qt::LeftButton);
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(modal.seen()[0].title, QString("Create Project"));
+    QCOMPARE(modal.seen()[0].text, "Cannot create directory " + place);
+    QVERIFY(creator.dialog->isVisible());
+    QCOMPARE(creator.dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(creator.dialog->created(), QStringList());
+    QCOMPARE(listing(), before);
+    if (link.isEmpty())
+        QCOMPARE(readBytes(place), QByteArray("user's own\n"));
+    else
+        QCOMPARE(linkTarget(place), link);
+    if (!mount)
+        return;
+
+    QVERIFY(QDir().mkpath(link));
+    QTest::mouseClick(creator.ok(), Qt::LeftButton);
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(creator.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(linkTarget(place), link);
+    QCOMPARE(creator.dialog->created(), existing ? QStringList() : QStringList{creator.path("zeta/main.kos")});
+    QCOMPARE(QFileInfo(link + "/main.kos").isFile(), !existing);
 }
 
 void NewProjectTest::deletedInsideBox_data()

@@ -1,6 +1,8 @@
 // The quick reference's examples give what their text says. An example
 // states what `main` returns in a comment on its `return` line (`// 4 + 6
-// + 10 + 14 = 34`) and each message it sends in a comment `sends "abc"`.
+// + 10 + 14 = 34`): the one number after the comment's last "=", or its
+// only number, with a remark in brackets (`(in C 40)`) left out. Each
+// message it sends is stated in a comment `sends "abc"`.
 // The table below holds the same statements: each row is checked against
 // the text, and the example is run on halvane-kdb at both optimisation
 // levels. Every example is in the table or in the list of those that state
@@ -20,8 +22,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,14 +72,32 @@ const Example *findExample(const std::string &name)
     return nullptr;
 }
 
-// Whether a `return` line of the code names the value in its comment.
+// The result a comment states: the number after its last "=", or, without
+// "=", its only number. A bracket adds a remark ("(in C 40)") and is not
+// read. None when that part holds no number or more than one.
+std::optional<uint32_t> statedResult(const std::string &comment)
+{
+    const std::string text = comment.substr(0, comment.find('('));
+    const size_t equals = text.rfind('=');
+    const std::string result = equals == std::string::npos ? text : text.substr(equals + 1);
+    const std::regex number("[0-9]+");
+    const auto first = std::sregex_iterator(result.begin(), result.end(), number);
+    if (std::distance(first, std::sregex_iterator()) != 1 || first->length() > 10)
+        return std::nullopt;
+    const unsigned long long value = std::stoull(first->str());
+    if (value > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
+// Whether a `return` line of the code states the value in its comment.
 bool statesReturn(const std::string &code, uint32_t value)
 {
     std::istringstream lines(code);
     for (std::string line; std::getline(lines, line);) {
         const size_t comment = line.find("//");
         if (comment != std::string::npos && holdsName(line.substr(0, comment), "return") &&
-            holdsName(line.substr(comment), std::to_string(value)))
+            statedResult(line.substr(comment + 2)) == value)
             return true;
     }
     return false;
@@ -106,6 +129,43 @@ TEST(QuickReference, EveryExampleStatesItsResultOrIsListedAsStatingNone)
     for (const std::string &name : kStateNothing)
         EXPECT_NE(findExample(name), nullptr) << "no example \"" << name << "\"";
 }
+
+// A comment and the result it states.
+struct StatedComment {
+    const char *comment; // after the "//"
+    std::optional<uint32_t> result;
+};
+
+void PrintTo(const StatedComment &row, std::ostream *out)
+{
+    *out << '"' << row.comment << '"';
+}
+
+class QuickReferenceComment : public ::testing::TestWithParam<StatedComment>
+{
+};
+
+// One number is the stated result; the sums before it and the remark on C
+// in brackets are not, so a text that states C's result is caught.
+TEST_P(QuickReferenceComment, StatesOneResult)
+{
+    EXPECT_EQ(statedResult(GetParam().comment), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuickReference, QuickReferenceComment,
+                         ::testing::Values(StatedComment{" 4 + 6 + 10 + 14 = 34", 34},
+                                           StatedComment{" 1234 + '2' = 1284", 1284},
+                                           StatedComment{" 9", 9},
+                                           StatedComment{" 0 + 20 = 20 (in C 40)", 20},
+                                           StatedComment{" 2 * 10 + 2 = 22 (in C 20)", 22},
+                                           StatedComment{" 0 + 20 = 40 (in C 40)", 40},
+                                           StatedComment{" 2 * 10 + 0 = 20 (in C 22)", 20},
+                                           StatedComment{" 20 (in C 40)", 20},
+                                           StatedComment{" a = b", std::nullopt},
+                                           StatedComment{" 4 or 5", std::nullopt},
+                                           StatedComment{" x = 4 or 5", std::nullopt},
+                                           StatedComment{" 99999999999", std::nullopt},
+                                           StatedComment{" nothing", std::nullopt}));
 
 class QuickReferenceStatement : public ::testing::TestWithParam<Stated>
 {
