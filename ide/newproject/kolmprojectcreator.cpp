@@ -204,6 +204,11 @@ QString KolmProjectCreator::bsp() const
 void KolmProjectCreator::accept_processor()
 {
     m_created.clear();
+    // The files may have changed since the last edit (a drive mounted, a
+    // project unpacked, a chosen script removed): OK acts on the checks as
+    // they stand now, and a failing one refuses as an edit would have.
+    if (!verify())
+        return;
     const QString directory = projectDir();
     if (ui->selfSubDirCheck->isChecked() && !makeFolders(directory)) {
         removeCreated(m_created);

@@ -15,8 +15,9 @@ class KolmProjectCreator;
 // The "New Project" dialog. It collects the project's name, base directory,
 // main script (a new one from a template or an existing one), board package
 // and author, checks the entries while the user types and keeps OK disabled
-// until all checks pass. On OK it creates the project directory and a new
-// main script; the caller reads the getters after an accepted exec() and
+// until all checks pass. OK runs the checks again, since the files may have
+// changed meanwhile; when they pass it creates the project directory and a
+// new main script; the caller reads the getters after an accepted exec() and
 // creates the project file itself.
 class KolmProjectCreator : public QDialog
 {

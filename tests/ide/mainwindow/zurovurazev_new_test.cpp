@@ -1,8 +1,9 @@
 // The main window's New action with an accepted dialog: a new main script,
 // an existing one inside or outside the project directory given as an
-// absolute or a relative path (the copy "main.kos" and its refusal), and a
-// project file that cannot be written, which leaves nothing behind and
-// keeps a link of the user's in the board package's place.
+// absolute or a relative path (the copy "main.kos" and its refusal), a
+// project of the user's that appears before OK and is kept, and a project
+// file that cannot be written, which leaves nothing behind and keeps a link
+// of the user's in the board package's place.
 
 #include "file_size_signal.h"
 #include "zurovurazev.h"
@@ -23,13 +24,16 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -48,8 +52,9 @@ struct Entries {
     QString board;
 };
 
-// Fills the dialog and presses OK; false when OK stays disabled.
-bool fillAndAccept(QWidget *window, const Entries &entries)
+// Fills the dialog, runs `beforeOk` and presses OK; false, with the dialog
+// cancelled, when OK is disabled or the dialog stays open.
+bool fillAndAccept(QWidget *window, const Entries &entries, const std::function<void()> &beforeOk = {})
 {
     auto *dialog = qobject_cast<KolmProjectCreator *>(window);
     if (!dialog)
@@ -69,11 +74,14 @@ bool fillAndAccept(QWidget *window, const Entries &entries)
         board->setEditText(entries.board);
     }
     QPushButton *ok = formChild<QDialogButtonBox>(*dialog, QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
-    if (!ok->isEnabled()) {
+    if (beforeOk)
+        beforeOk();
+    if (ok->isEnabled())
+        ok->click();
+    if (dialog->isVisible()) {
         dialog->reject();
         return false;
     }
-    ok->click();
     return true;
 }
 
@@ -91,6 +99,7 @@ private slots:
     void accepted();
     void copyRefusedWhenMainExists_data();
     void copyRefusedWhenMainExists();
+    void userProjectAppearingIsKept();
     void projectFileCannotBeWritten_data();
     void projectFileCannotBeWritten();
     void windowDeletedInNew_data();
@@ -231,6 +240,44 @@ void ZuROVUrazevNewTest::copyRefusedWhenMainExists()
     QVERIFY(!w->ui->projectPage->project());
     QVERIFY(!QFileInfo::exists(path("base/blink/blink.kcpro")));
     QCOMPARE(readBytes(path("base/blink/main.kos")), QByteArray("// the user's own\n"));
+    QVERIFY(recent(w).isEmpty());
+}
+
+// The user's project appears in the project's folder once the entries were
+// typed (unpacked from an archive, restored from a backup): OK refuses it,
+// so neither its project file nor its board package file is replaced, and
+// the page and the recent list stay as they were.
+void ZuROVUrazevNewTest::userProjectAppearingIsKept()
+{
+    const QMap<QString, QByteArray> own{
+        {path("base/blink/blink.kcpro"),
+         R"({"author": "Ann", "bsp": "Emulator.kbsp", "defines": ["LED=3"], )"
+         R"("files": [{"flags": ["main"], "name": "app.kos", "path": ""}], "name": "blink", "version": "2.4.0"})"},
+        {path("base/blink/app.kos"), Script},
+        {path("base/blink/Emulator.kbsp"), "<board of the user's/>\n"},
+    };
+    QVERIFY(QDir().mkpath(path("base")));
+    ZuROVUrazev *w = makeWindow();
+    ModalDriver modal;
+    QString message;
+    bool filled = true;
+    modal.then([&](QWidget *dialog) {
+        filled = fillAndAccept(dialog, {"blink", path("base"), true, QString(), QString()}, [&] {
+            for (auto it = own.cbegin(); it != own.cend(); ++it)
+                writeBytes(it.key(), it.value());
+        });
+        message = formChild<QLabel>(*dialog, QStringLiteral("errorTextLabel"))->text();
+    });
+    w->ui->actionNew_Script->trigger();
+    QVERIFY(!filled);
+    QCOMPARE(message, QStringLiteral("the script file already exists"));
+    QCOMPARE(modal.seen().size(), 1);
+    QCOMPARE(modal.unanswered(), 0);
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        QCOMPARE(readBytes(it.key()), it.value());
+    QCOMPARE(QDir(path("base/blink")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+             own.size());
+    QVERIFY(!w->ui->projectPage->project());
     QVERIFY(recent(w).isEmpty());
 }
 

@@ -1,8 +1,9 @@
 // The new project dialog, driven by keys: the live checks with their
 // messages and marked fields, the OK button, the getters, the board entry,
 // the created script, scripts and links of the user's that must survive, a
-// file or link in the place of the project's own folder, and the dialog
-// deleted while one of its boxes is open.
+// file or link in the place of the project's own folder, the checks run
+// again at OK after the files changed, and the dialog deleted while one of
+// its boxes is open.
 
 #include "failing_writes.h"
 #include "file_bytes.h"
@@ -21,8 +22,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -90,6 +93,14 @@ public:
         QTest::keyClick(source(), Qt::Key_Down);
     }
 
+    // Switches to "Existing Script" and takes the script at `name` under
+    // the base, as its picker would.
+    void chooseExisting(const QString& name) const
+    {
+        chooseExisting();
+        mainExist()->setText(path(name));
+    }
+
     QTemporaryDir base;
     QPointer<KolmProjectCreator> dialog;
 };
@@ -116,12 +127,13 @@ private slots:
     void boardEntry();
     void userScriptRefused_data();
     void userScriptRefused();
-    void scriptAppearingBeforeOkSurvives();
     void scriptOnAFullDisk();
     void freshHomeWithoutDocuments();
     void directoryCannotBeCreated();
     void subfolderPlaceTaken_data();
     void subfolderPlaceTaken();
+    void okChecksAgain_data();
+    void okChecksAgain();
     void deletedInsideBox_data();
     void deletedInsideBox();
     void picture();
@@ -287,7 +299,7 @@ void NewProjectTest::okFollowsLastCheck()
     QVERIFY(creator.ok()->isEnabled());
     QVERIFY(!marked(creator.mainNew()));
     QVERIFY(!creator.message()->isVisible());
-    // A project file appearing is seen at the next change only.
+    // A project file appearing is seen at the next change, or at OK.
     creator.write("demo/demo.kcpro", "{}");
     QVERIFY(creator.ok()->isEnabled());
     creator.toggleSubDir();
@@ -480,25 +492,6 @@ void NewProjectTest::userScriptRefused()
     QCOMPARE(readBytes(creator.path("demo/" + existing)), own);
 }
 
-void NewProjectTest::scriptAppearingBeforeOkSurvives()
-{
-    Creator creator(settings);
-    QTest::keyClicks(creator.name(), "demo");
-    QVERIFY(creator.ok()->isEnabled());
-    const QByteArray own("written meanwhile\n");
-    creator.write("demo/main.kos", own);
-    ModalDriver modal;
-    modal.press(QMessageBox::Ok);
-    QTest::mouseClick(creator.ok(), Qt::LeftButton);
-    QCOMPARE(modal.seen().size(), 1);
-    QCOMPARE(modal.seen()[0].title, QString("Create Project"));
-    QVERIFY2(modal.seen()[0].text.startsWith("Cannot write to " + creator.path("demo/main.kos") + ": "),
-             qPrintable(modal.seen()[0].text));
-    QVERIFY(creator.dialog->isVisible());
-    QCOMPARE(creator.dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(readBytes(creator.path("demo/main.kos")), own);
-}
-
 // The disk fills while the first script is written: the box names the
 // system's reason, no part of the script stays, nor the folder made for it,
 // and the dialog stays open. With room again, OK makes both and lists them.
@@ -596,10 +589,8 @@ void NewProjectTest::subfolderPlaceTaken()
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     };
     const QStringList before = listing();
-    if (existing) {
-        creator.chooseExisting();
-        creator.mainExist()->setText(creator.path("lib/app.kos"));
-    }
+    if (existing)
+        creator.chooseExisting("lib/app.kos");
     QTest::keyClicks(creator.name(), "zeta");
     QVERIFY(creator.ok()->isEnabled());
 
@@ -629,6 +620,162 @@ void NewProjectTest::subfolderPlaceTaken()
     QCOMPARE(QFileInfo(link + "/main.kos").isFile(), !existing);
 }
 
+void NewProjectTest::okChecksAgain_data()
+{
+    // The project's folder D/zeta is first a link that points nowhere, to a
+    // drive not mounted yet: OK refuses it, then the drive is mounted.
+    QTest::addColumn<bool>("mounted");
+    QTest::addColumn<bool>("existing"); // an existing script rather than a new one
+    QTest::addColumn<bool>("ownSubDir");
+    // What changes after the entries were typed, before OK: "project" the
+    // user's project appears where the New would put its own, "project
+    // link" a link that points nowhere appears as its project file, "main"
+    // a main.kos of the user's appears, "script gone" the chosen script is
+    // removed, "folder gone" the project directory D is removed.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");
+    const QString projectThere("the script file already exists");
+    QTest::newRow("drive mounted with the user's project, new script")
+        << true << false << true << "project" << projectThere << "nameEdit";
+    QTest::newRow("drive mounted with the user's project, existing script")
+        << true << true << true << "project" << projectThere << "nameEdit";
+    QTest::newRow("the user's project appears, new script")
+        << false << false << true << "project" << projectThere << "nameEdit";
+    QTest::newRow("the user's project appears, existing script")
+        << false << true << true << "project" << projectThere << "nameEdit";
+    QTest::newRow("the user's project appears beside, no subdirectory")
+        << false << false << false << "project" << projectThere << "nameEdit";
+    QTest::newRow("a link that points nowhere appears as the project file")
+        << false << false << true << "project link" << projectThere << "nameEdit";
+    QTest::newRow("a main script of the user's appears")
+        << false << false << true << "main" << "the main script file already exists" << "mainNewEdit";
+    QTest::newRow("the chosen script is removed")
+        << false << true << true << "script gone" << "the script file does not exist" << "mainExistEdit";
+    QTest::newRow("the project directory is removed")
+        << false << false << true << "folder gone" << "project directory does not exist" << "dirEdit";
+}
+
+// The files change between the last edit and OK: OK runs the checks again
+// and refuses as an edit would have, with its message on the field and OK
+// off; nothing is made and every file of the user's stays byte for byte.
+// From there the user goes on: another name makes the project beside the
+// user's, or Cancel leaves everything as it was.
+void NewProjectTest::okChecksAgain()
+{
+    QFETCH(bool, mounted);
+    QFETCH(bool, existing);
+    QFETCH(bool, ownSubDir);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+    Creator creator(settings);
+    const QString directory = creator.path("projects");
+    QVERIFY(QDir().mkpath(directory));
+    const QString drive = creator.path("usb/zeta");
+    if (mounted)
+        makeLink(drive, directory + "/zeta");
+    creator.write("lib/app.kos", "var main() { return 1; }\n");
+    retype(creator.dirText(), directory);
+    if (!ownSubDir)
+        creator.toggleSubDir();
+    if (existing)
+        creator.chooseExisting("lib/app.kos");
+    QTest::keyClicks(creator.name(), "zeta");
+    QVERIFY(creator.ok()->isEnabled());
+
+    ModalDriver modal;
+    if (mounted) {
+        modal.press(QMessageBox::Ok);
+        QTest::mouseClick(creator.ok(), Qt::LeftButton);
+        QCOMPARE(modal.seen().size(), 1);
+        QCOMPARE(modal.seen()[0].text, "Cannot create directory " + directory + "/zeta");
+        QVERIFY(QDir().mkpath(drive));
+    }
+    const QString folder = mounted ? drive : ownSubDir ? directory + "/zeta" : directory;
+    QMap<QString, QByteArray> own;
+    if (change == "project") {
+        own[folder + "/zeta.kcpro"] = R"({
+    "author": "Ann",
+    "bsp": "Emulator.kbsp",
+    "defines": ["LED=3"],
+    "files": [{"flags": ["main"], "name": "blink.kos", "path": ""}],
+    "name": "zeta",
+    "version": "2.4.0"
+}
+)";
+        own[folder + "/blink.kos"] = "var main() { return 7; }\n";
+        own[folder + "/Emulator.kbsp"] = "<board of the user's/>\n";
+    } else if (change == "main") {
+        own[folder + "/main.kos"] = "var main() { return 9; }\n";
+    }
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        writeBytes(it.key(), it.value());
+    if (change == "project link")
+        makeLink("gone/zeta.kcpro", folder + "/zeta.kcpro");
+    if (change == "script gone")
+        QVERIFY(QFile::remove(creator.path("lib/app.kos")));
+    if (change == "folder gone")
+        QVERIFY(QDir().rmdir(directory));
+    const auto listing = [&] {
+        QStringList entries;
+        QDirIterator it(creator.base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << it.next();
+        entries.sort();
+        return entries;
+    };
+    const QStringList before = listing();
+    const auto untouched = [&] {
+        for (auto it = own.cbegin(); it != own.cend(); ++it)
+            if (readBytes(it.key()) != it.value())
+                return false;
+        return (!mounted || linkTarget(directory + "/zeta") == drive)
+               && (change != "project link" || linkTarget(folder + "/zeta.kcpro") == "gone/zeta.kcpro");
+    };
+
+    QTest::mouseClick(creator.ok(), Qt::LeftButton);
+    QCOMPARE(modal.seen().size(), mounted ? 1 : 0);
+    QCOMPARE(modal.unanswered(), 0);
+    QVERIFY(creator.dialog->isVisible());
+    QCOMPARE(creator.dialog->result(), int(QDialog::Rejected));
+    QVERIFY(creator.message()->isVisible());
+    QCOMPARE(creator.message()->text(), message);
+    QVERIFY(marked(formChild<QWidget>(*creator.dialog, field)));
+    QVERIFY(!creator.ok()->isEnabled());
+    QCOMPARE(creator.dialog->created(), QStringList());
+    QCOMPARE(listing(), before);
+    QVERIFY(untouched());
+    // Enter on the refused entries does nothing either.
+    QTest::keyClick(creator.name(), Qt::Key_Return);
+    QVERIFY(creator.dialog->isVisible());
+    QCOMPARE(listing(), before);
+
+    if (field == "nameEdit" || field == "mainNewEdit") {
+        // Another name: the project goes beside the user's.
+        retype(creator.name(), "zeta 2");
+        QVERIFY(creator.ok()->isEnabled());
+        QVERIFY(!creator.message()->isVisible());
+        QTest::mouseClick(creator.ok(), Qt::LeftButton);
+        QCOMPARE(creator.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(creator.dialog->projectFile(),
+                 (ownSubDir ? directory + "/zeta 2" : directory) + "/zeta 2.kcpro");
+        QStringList made;
+        if (!existing)
+            made << (ownSubDir ? directory + "/zeta 2" : directory) + "/main.kos";
+        if (ownSubDir)
+            made << directory + "/zeta 2";
+        QCOMPARE(creator.dialog->created(), made);
+    } else {
+        QTest::keyClick(creator.dialog, Qt::Key_Escape);
+        QCOMPARE(creator.dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!creator.dialog->isVisible());
+        QCOMPARE(listing(), before);
+    }
+    QVERIFY(untouched());
+}
+
 void NewProjectTest::deletedInsideBox_data()
 {
     QTest::addColumn<QString>("button");
@@ -642,7 +789,9 @@ void NewProjectTest::deletedInsideBox()
     QFETCH(QString, button);
     Creator creator(settings);
     QTest::keyClicks(creator.name(), "demo");
-    creator.write("demo/main.kos", "mine\n");
+    // A file of the user's where the project's folder would go: OK passes
+    // the checks and warns that the folder cannot be made.
+    creator.write("demo", "mine\n");
     ModalDriver modal;
     modal.then([&](QWidget*) { delete creator.dialog; });
     if (button == "ok")
@@ -650,8 +799,10 @@ void NewProjectTest::deletedInsideBox()
     else
         QTest::mouseClick(formChild<QToolButton>(*creator.dialog, button), Qt::LeftButton);
     QCOMPARE(modal.seen().size(), 1);
+    if (button == "ok")
+        QCOMPARE(modal.seen()[0].text, "Cannot create directory " + creator.path("demo"));
     QVERIFY(!creator.dialog);
-    QCOMPARE(readBytes(creator.path("demo/main.kos")), QByteArray("mine\n"));
+    QCOMPARE(readBytes(creator.path("demo")), QByteArray("mine\n"));
 }
 
 void NewProjectTest::picture()
