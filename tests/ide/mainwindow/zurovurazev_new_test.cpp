@@ -11,6 +11,7 @@
 #include "failing_writes.h"
 #include "form_child.h"
 #include "ide_resources.h"
+#include "kolmproject.h"
 #include "kolmprojectcreator.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
@@ -249,12 +250,14 @@ void ZuROVUrazevNewTest::copyRefusedWhenMainExists()
 // the page and the recent list stay as they were.
 void ZuROVUrazevNewTest::userProjectAppearingIsKept()
 {
+    // The package file of the board the dialog offers first.
+    const QString board = KolmProject::builtinBSP().constFirst().section(QLatin1Char('/'), -1);
     const QMap<QString, QByteArray> own{
         {path("base/blink/blink.kcpro"),
-         R"({"author": "Ann", "bsp": "Emulator.kbsp", "defines": ["LED=3"], )"
+         R"({"author": "Ann", "bsp": ")" + board.toUtf8() + R"(", "defines": ["LED=3"], )"
          R"("files": [{"flags": ["main"], "name": "app.kos", "path": ""}], "name": "blink", "version": "2.4.0"})"},
         {path("base/blink/app.kos"), Script},
-        {path("base/blink/Emulator.kbsp"), "<board of the user's/>\n"},
+        {path("base/blink/" + board), "<board of the user's/>\n"},
     };
     QVERIFY(QDir().mkpath(path("base")));
     ZuROVUrazev *w = makeWindow();
